@@ -1,0 +1,53 @@
+#include "engine/scene/Component.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+void Component::SetEnabled(bool enabled) {
+  if (owner_) {
+    owner_->world().SetComponentEnabled(*this, enabled);
+  } else {
+    enabled_ = enabled;
+  }
+}
+
+bool Component::isActiveAndEnabled() const { return live_; }
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+Time& Component::time() const { return owner_->world().time(); }
+Random& Component::random() const { return owner_->world().random(); }
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+  if (!owner_ || !owner_->activeInHierarchy() || destroyed_) {
+    Log::Error(std::string("Coroutine couldn't be started because the game object '") +
+               (owner_ ? owner_->name() : std::string("?")) + "' is inactive");
+    return {};
+  }
+  return world().routines().Start(*this, std::move(routine));
+}
+
+void Component::StopCoroutine(RoutineHandle handle) {
+  if (owner_ && handle) world().routines().Stop(handle);
+}
+
+void Component::StopAllCoroutines() {
+  if (owner_) world().routines().StopAllOf(*this);
+}
+
+void Component::Invoke(std::function<void()> call, float delaySeconds) {
+  if (owner_) world().AddInvoke(*this, std::move(call), delaySeconds);
+}
+
+void Component::CancelInvoke() {
+  if (owner_) world().CancelInvokes(*this);
+}
+
+bool Component::IsInvoking() const { return owner_ && owner_->world().HasInvokes(*this); }
+
+}  // namespace engine

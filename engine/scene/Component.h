@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+class Time;
+class Random;
+class Collider;
+struct Collision;
+
+// A behaviour attached to a game object. The world calls the hooks below at their places in the
+// frame; see World::Step for the order.
+class Component : public Object {
+ public:
+  Component() = default;
+  // A copy carries the configuration only: it has no owner and has not been woken or started.
+  Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+  ~Component() override;
+
+  // The type's name as scene files and the inspector know it.
+  virtual const char* TypeName() const = 0;
+  // A copy of this component's configuration, for cloning templates.
+  virtual std::unique_ptr<Component> Clone() const = 0;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+  Time& time() const;
+  Random& random() const;
+
+  // Coroutines run until they finish, are stopped, or this component's object is deactivated or
+  // destroyed. Disabling the component alone does not stop them.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineHandle handle);
+  void StopAllCoroutines();
+
+  // Calls `call` after `delaySeconds` of game time, unless this component is destroyed first or
+  // the call is cancelled.
+  void Invoke(std::function<void()> call, float delaySeconds);
+  template <class T>
+  void Invoke(void (T::*method)(), float delaySeconds) {
+    T* self = static_cast<T*>(this);
+    Invoke([self, method] { (self->*method)(); }, delaySeconds);
+  }
+  void CancelInvoke();
+  bool IsInvoking() const;
+
+  // Lifecycle hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Physics callbacks, called inside the fixed step.
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(const Collision&) {}
+
+  // Application notifications, delivered in the event phase of the frame.
+  virtual void OnApplicationFocus(bool) {}
+  virtual void OnApplicationPause(bool) {}
+
+ private:
+  friend class World;
+  friend class GameObject;
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  // True between OnEnable and OnDisable: the component is enabled on an active object.
+  bool live_ = false;
+  bool destroyRequested_ = false;
+  bool destroyed_ = false;
+};
+
+// Declares the boilerplate every concrete component needs: its type name and its copy.
+#define TOBOGGAN_COMPONENT(Type)                                                     \
+ public:                                                                             \
+  static constexpr const char* kTypeName = #Type;                                    \
+  const char* TypeName() const override { return kTypeName; }                        \
+  std::unique_ptr<::engine::Component> Clone() const override {                      \
+    return std::make_unique<Type>(*this);                                            \
+  }
+
+}  // namespace engine

@@ -1,0 +1,482 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+// Accumulated float frame steps may fall a hair short of a whole fixed step; this slack keeps a
+// frame of exactly one fixed step from being skipped.
+constexpr double kFixedStepSlack = 1e-7;
+}  // namespace
+
+World::World(std::uint32_t seed) : random_(seed), routines_(time_) {}
+
+World::~World() {
+  // Every object of every scene goes, with its OnDisable and OnDestroy.
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    if (!objects_[i]->transform_->parent_) DestroyNow(*objects_[i]);
+  }
+  ProcessDestroys();
+  RemoveDestroyed();
+}
+
+void World::RunFrames(int count, float dt) {
+  for (int i = 0; i < count; ++i) Step(dt);
+}
+
+void World::AddSystem(FrameSystem& system) { systems_.push_back(&system); }
+
+void World::RemoveSystem(FrameSystem& system) { std::erase(systems_, &system); }
+
+// One frame. The order below is the engine's contract with game code; every phase lives here.
+//  1. input and application events (pointer, focus, pause); service events posted by the
+//     platform-service simulations are delivered here, on the main thread;
+//  2. time: unscaledDeltaTime (real), deltaTime = unscaled (capped) x timeScale;
+//  3. Start for components not yet started (so Start precedes a component's first fixed step and
+//     first Update);
+//  4. fixed steps while the accumulator (scaled time) holds one fixedDeltaTime: each step runs
+//     FixedUpdate, the physics step with its trigger and collision callbacks, then resumes
+//     routines waiting for the next physics step. At time scale 0 no fixed step runs;
+//  5. Update of every enabled component;
+//  6. the tween service (tweens, sequences, delayed calls in game or real time) and Invoke'd calls;
+//  7. routines waiting for the next frame or for seconds (game or real time);
+//  8. animators;
+//  9. LateUpdate of every enabled component;
+// 10. cameras and UI layout, then drawing when a window exists;
+// 11. end of frame: routines waiting for it, deferred destroys, a requested scene load.
+// Within a phase, components run in creation order.
+void World::Step(float realDeltaSeconds) {
+  for (FrameSystem* system : systems_) system->PollEvents(*this);  // 1
+  DeliverEvents();
+
+  AdvanceClock(realDeltaSeconds);  // 2
+
+  RunStarts();  // 3
+
+  RunFixedSteps();  // 4
+
+  for (std::size_t i = 0, n = updateOrder_.size(); i < n; ++i) {  // 5
+    Component* c = updateOrder_[i];
+    if (c->live_ && c->started_) c->Update();
+  }
+
+  for (FrameSystem* system : systems_) system->UpdateTweens(*this);  // 6
+  RunInvokes();
+
+  routines_.Resume(RoutineWait::NextFrame);  // 7
+  routines_.Resume(RoutineWait::GameSeconds);
+  routines_.Resume(RoutineWait::RealSeconds);
+
+  for (FrameSystem* system : systems_) system->UpdateAnimators(*this);  // 8
+
+  for (std::size_t i = 0, n = updateOrder_.size(); i < n; ++i) {  // 9
+    Component* c = updateOrder_[i];
+    if (c->live_ && c->started_) c->LateUpdate();
+  }
+
+  for (FrameSystem* system : systems_) system->Present(*this);  // 10
+
+  routines_.Resume(RoutineWait::EndOfFrame);  // 11
+  EndFrame();
+}
+
+void World::DeliverEvents() {
+  {
+    std::lock_guard lock(postedMutex_);
+    if (posted_.empty()) return;
+    delivering_.swap(posted_);
+  }
+  for (auto& event : delivering_) event();
+  delivering_.clear();
+}
+
+void World::AdvanceClock(float realDeltaSeconds) {
+  const float real = std::max(realDeltaSeconds, 0.0f);
+  time_.unscaledDeltaTime_ = real;
+  time_.deltaTime_ = std::min(real, time_.maximumDeltaTime) * time_.timeScale_;
+  time_.unscaledTime_ += real;
+  time_.time_ += time_.deltaTime_;
+  time_.fixedAccumulator_ += time_.deltaTime_;
+  ++time_.frameCount_;
+}
+
+void World::RunStarts() {
+  // Components woken by another's Start are started in the same pass.
+  for (std::size_t i = 0; i < updateOrder_.size(); ++i) {
+    Component* c = updateOrder_[i];
+    if (c->live_ && !c->started_) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void World::RunFixedSteps() {
+  const double step = time_.fixedDeltaTime;
+  if (step <= 0.0) return;
+  while (time_.fixedAccumulator_ + kFixedStepSlack >= step) {
+    time_.fixedAccumulator_ -= step;
+    time_.fixedTime_ += step;
+    time_.inFixedStep_ = true;
+    for (std::size_t i = 0, n = updateOrder_.size(); i < n; ++i) {
+      Component* c = updateOrder_[i];
+      if (c->live_ && c->started_) c->FixedUpdate();
+    }
+    for (FrameSystem* system : systems_) system->PhysicsStep(*this);
+    routines_.Resume(RoutineWait::NextFixedStep);
+    time_.inFixedStep_ = false;
+  }
+}
+
+void World::RunInvokes() {
+  const double now = time_.time();
+  // Calls queued while running wait for a later frame.
+  for (std::size_t i = 0, n = invokes_.size(); i < n; ++i) {
+    PendingInvoke& pending = invokes_[i];
+    if (!pending.call || pending.frame >= time_.frameCount_ || !Time::Reached(now, pending.due))
+      continue;
+    std::function<void()> call = std::move(pending.call);
+    pending.call = nullptr;
+    call();
+  }
+  std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.call; });
+}
+
+void World::EndFrame() {
+  for (auto& delayed : delayedDestroys_) {
+    if (delayed.object && Time::Reached(time_.time(), delayed.due)) {
+      Destroy(*delayed.object);
+      delayed.object.reset();
+    }
+  }
+  std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+
+  ProcessDestroys();
+
+  if (scenes_.requested_) {
+    const int index = *scenes_.requested_;
+    scenes_.requested_.reset();
+    LoadSceneNow(index);
+  }
+}
+
+// ---- Objects ------------------------------------------------------------------------------
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& object = *objects_.back();
+  if (parent) {
+    object.transform_->parent_ = parent;
+    parent->children_.push_back(object.transform_);
+  }
+  if (batchDepth_ > 0) {
+    batch_.push_back(&object);
+  } else {
+    object.woken_ = true;
+    RefreshActivation(object);
+  }
+  return object;
+}
+
+GameObject& World::CloneTree(const GameObject& original, Transform* parent) {
+  GameObject& copy = CreateObject(original.name_, parent);
+  copy.tag_ = original.tag_;
+  copy.layer_ = original.layer_;
+  copy.activeSelf_ = original.activeSelf_;
+  copy.transform_->localPosition_ = original.transform_->localPosition_;
+  copy.transform_->localRotation_ = original.transform_->localRotation_;
+  copy.transform_->localScale_ = original.transform_->localScale_;
+  for (const auto& component : original.components_) {
+    if (component.get() == original.transform_) continue;
+    copy.Attach(component->Clone());
+  }
+  for (Transform* child : original.transform_->children_) CloneTree(child->gameObject(), copy.transform_);
+  return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+  BeginBatch();
+  GameObject& copy = CloneTree(original, parent);
+  copy.name_ += "(Clone)";
+  EndBatch();
+  return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+  BeginBatch();
+  GameObject& copy = CloneTree(original, parent);
+  copy.name_ += "(Clone)";
+  copy.transform_->SetPositionAndRotation(position, rotation);
+  EndBatch();
+  return copy;
+}
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  std::vector<GameObject*> woken;
+  woken.swap(batch_);
+  // The whole batch becomes active in the hierarchy first, so hooks see every object of it; then
+  // each object's components wake in creation order.
+  std::vector<GameObject*> tops;
+  for (GameObject* object : woken) {
+    Transform* parent = object->transform_->parent_;
+    if (!parent || parent->gameObject().woken_) tops.push_back(object);
+  }
+  for (GameObject* object : woken) object->woken_ = true;
+  for (GameObject* object : tops) MarkActiveInHierarchy(*object);
+  for (GameObject* object : woken) {
+    for (std::size_t i = 0; i < object->components_.size() && object->activeInHierarchy_; ++i) {
+      Component& c = *object->components_[i];
+      Wake(c);
+      if (c.enabled_ && object->activeInHierarchy_) GoLive(c);
+    }
+  }
+}
+
+void World::MarkActiveInHierarchy(GameObject& object) {
+  Transform* parent = object.transform_->parent_;
+  object.activeInHierarchy_ =
+      object.activeSelf_ && !object.destroyed_ && (!parent || parent->gameObject().activeInHierarchy_);
+  for (Transform* child : object.transform_->children_) MarkActiveInHierarchy(child->gameObject());
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+  object.transform().root().gameObject().persistentRoot_ = true;
+}
+
+GameObject* World::Find(std::string_view name, bool includeInactive) const {
+  for (const auto& object : objects_) {
+    if (object->name_ == name && (includeInactive || object->activeInHierarchy_)) return object.get();
+  }
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& object : objects_) {
+    if (object->tag_ == tag && object->activeInHierarchy_) return object.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+  std::vector<GameObject*> roots;
+  for (const auto& object : objects_) {
+    if (!object->transform_->parent_) roots.push_back(object.get());
+  }
+  return roots;
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------------
+
+void World::OnAttached(GameObject& object, Component& component) {
+  if (&component != object.transform_) updateOrder_.push_back(&component);
+  if (object.activeInHierarchy_) {
+    Wake(component);
+    if (component.enabled_ && object.activeInHierarchy_) GoLive(component);
+  }
+}
+
+// Brings an object's activeInHierarchy up to date with its own flag and its parent's, calling
+// Awake/OnEnable or OnDisable on its components, then does the same for its children.
+void World::RefreshActivation(GameObject& object) {
+  Transform* parent = object.transform_->parent_;
+  const bool shouldBeActive = object.woken_ && !object.destroyed_ && object.activeSelf_ &&
+                              (!parent || parent->gameObject().activeInHierarchy_);
+  if (shouldBeActive == object.activeInHierarchy_) return;
+  object.activeInHierarchy_ = shouldBeActive;
+  // Hooks may add components, change flags or reparent; re-check at every index.
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (shouldBeActive) {
+      if (!object.activeInHierarchy_) break;
+      Wake(c);
+      if (c.enabled_ && object.activeInHierarchy_) GoLive(c);
+    } else {
+      GoDormant(c);
+      routines_.StopAllOf(c);
+    }
+  }
+  for (std::size_t i = 0; i < object.transform_->children_.size(); ++i) {
+    RefreshActivation(object.transform_->children_[i]->gameObject());
+  }
+}
+
+void World::Wake(Component& component) {
+  if (component.awoken_) return;
+  component.awoken_ = true;
+  component.Awake();
+}
+
+void World::GoLive(Component& component) {
+  if (component.live_ || component.destroyed_) return;
+  component.live_ = true;
+  component.OnEnable();
+}
+
+void World::GoDormant(Component& component) {
+  if (!component.live_) return;
+  component.live_ = false;
+  component.OnDisable();
+}
+
+void World::SetComponentEnabled(Component& component, bool enabled) {
+  if (component.enabled_ == enabled) return;
+  component.enabled_ = enabled;
+  GameObject* owner = component.owner_;
+  if (!owner || !owner->activeInHierarchy_ || !component.awoken_) return;
+  if (enabled) {
+    GoLive(component);
+  } else {
+    GoDormant(component);
+  }
+}
+
+// ---- Invokes and posted events ------------------------------------------------------------
+
+void World::AddInvoke(Component& owner, std::function<void()> call, float delaySeconds) {
+  invokes_.push_back(PendingInvoke{&owner, std::move(call), time_.time() + delaySeconds,
+                                   time_.frameCount_});
+}
+
+void World::CancelInvokes(const Component& owner) {
+  for (auto& pending : invokes_) {
+    if (pending.owner == &owner) pending.call = nullptr;
+  }
+}
+
+bool World::HasInvokes(const Component& owner) const {
+  return std::any_of(invokes_.begin(), invokes_.end(),
+                     [&](const PendingInvoke& p) { return p.owner == &owner && p.call; });
+}
+
+void World::Post(std::function<void()> event) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(event));
+}
+
+void World::SendApplicationFocus(bool focused) {
+  for (std::size_t i = 0, n = updateOrder_.size(); i < n; ++i) {
+    if (updateOrder_[i]->live_) updateOrder_[i]->OnApplicationFocus(focused);
+  }
+}
+
+void World::SendApplicationPause(bool paused) {
+  for (std::size_t i = 0, n = updateOrder_.size(); i < n; ++i) {
+    if (updateOrder_[i]->live_) updateOrder_[i]->OnApplicationPause(paused);
+  }
+}
+
+// ---- Destruction --------------------------------------------------------------------------
+
+void World::Destroy(GameObject& object, float delaySeconds) {
+  if (object.destroyRequested_) return;
+  if (delaySeconds > 0.0f) {
+    delayedDestroys_.push_back(DelayedDestroy{Ref<GameObject>(object), time_.time() + delaySeconds});
+    return;
+  }
+  object.destroyRequested_ = true;
+  pendingObjectDestroys_.push_back(&object);
+}
+
+void World::Destroy(Component& component) {
+  if (component.destroyRequested_) return;
+  if (component.owner_ && &component == component.owner_->transform_) {
+    Log::Error("A Transform cannot be destroyed on its own; destroy its game object instead");
+    return;
+  }
+  component.destroyRequested_ = true;
+  pendingComponentDestroys_.push_back(&component);
+}
+
+void World::ProcessDestroys() {
+  // OnDestroy may destroy more; keep going until nothing is left.
+  while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
+    std::vector<GameObject*> objects;
+    objects.swap(pendingObjectDestroys_);
+    std::vector<Component*> components;
+    components.swap(pendingComponentDestroys_);
+    for (Component* c : components) DestroyNow(*c);
+    for (GameObject* o : objects) DestroyNow(*o);
+  }
+  if (anythingDestroyed_) RemoveDestroyed();
+}
+
+void World::DestroyNow(GameObject& object) {
+  if (object.destroyed_) return;
+  object.destroyed_ = true;
+  object.destroyRequested_ = true;
+  anythingDestroyed_ = true;
+  // Going inactive first gives every live component its OnDisable and stops its routines.
+  if (object.activeInHierarchy_) RefreshActivation(object);
+  for (std::size_t i = 0; i < object.transform_->children_.size(); ++i) {
+    DestroyNow(object.transform_->children_[i]->gameObject());
+  }
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    routines_.StopAllOf(c);
+    CancelInvokes(c);
+    c.destroyed_ = true;
+    if (c.awoken_) c.OnDestroy();
+  }
+}
+
+void World::DestroyNow(Component& component) {
+  if (component.destroyed_) return;
+  GoDormant(component);
+  routines_.StopAllOf(component);
+  CancelInvokes(component);
+  component.destroyed_ = true;
+  anythingDestroyed_ = true;
+  if (component.awoken_) component.OnDestroy();
+}
+
+void World::RemoveDestroyed() {
+  anythingDestroyed_ = false;
+  std::erase_if(updateOrder_, [](const Component* c) {
+    return c->destroyed_ || (c->owner_ && c->owner_->destroyed_);
+  });
+  std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.call; });
+  // Detach destroyed objects from surviving parents before anything is freed.
+  for (const auto& object : objects_) {
+    if (!object->destroyed_) continue;
+    if (Transform* parent = object->transform_->parent_; parent && !parent->gameObject().destroyed_)
+      std::erase(parent->children_, object->transform_);
+  }
+  for (const auto& object : objects_) {
+    if (object->destroyed_) continue;
+    std::erase_if(object->components_,
+                  [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+void World::UnloadSceneObjects() {
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    GameObject& object = *objects_[i];
+    if (!object.transform_->parent_ && !object.persistentRoot_) DestroyNow(object);
+  }
+  ProcessDestroys();
+}
+
+void World::LoadSceneNow(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= scenes_.buildCount()) {
+    Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+    return;
+  }
+  UnloadSceneObjects();
+  const SceneManager::Entry& entry = scenes_.buildList_[static_cast<std::size_t>(buildIndex)];
+  scenes_.active_ = SceneInfo{entry.name, buildIndex};
+  BeginBatch();
+  if (entry.builder) entry.builder(*this);
+  EndBatch();
+  for (auto& listener : scenes_.sceneLoaded) listener(scenes_.active_);
+}
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/RoutineScheduler.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+// An engine module that takes part in the frame (input, physics, tweens, animators, drawing). The
+// World calls each registered system at its place in the frame order, in registration order.
+class FrameSystem {
+ public:
+  virtual ~FrameSystem() = default;
+  virtual void PollEvents(World&) {}      // input and application events
+  virtual void PhysicsStep(World&) {}     // inside each fixed step, after FixedUpdate
+  virtual void UpdateTweens(World&) {}    // tweens, sequences and delayed calls
+  virtual void UpdateAnimators(World&) {}
+  virtual void Present(World&) {}         // cameras, UI layout, drawing
+};
+
+// The running game: the clock, every object of every loaded scene, the routines and delayed
+// calls, the build list, and the frame loop that drives them.
+class World {
+ public:
+  explicit World(std::uint32_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  SceneManager& scenes() { return scenes_; }
+  RoutineScheduler& routines() { return routines_; }
+
+  // Advances one frame of `realDeltaSeconds` of real time.
+  void Step(float realDeltaSeconds);
+  // Headless driving: `count` frames of `dt` seconds each, real time advancing by the same.
+  void RunFrames(int count, float dt);
+
+  void AddSystem(FrameSystem& system);
+  void RemoveSystem(FrameSystem& system);
+
+  // Objects.
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Copies a whole object tree. The copy's root is named "<name>(Clone)" and placed under
+  // `parent` with the original's local placement.
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                          Transform* parent = nullptr);
+  // Destroys an object (with its children) or a component at the end of the frame, or after
+  // `delaySeconds` of game time.
+  void Destroy(GameObject& object, float delaySeconds = 0.0f);
+  void Destroy(Component& component);
+  // Keeps the object's whole tree alive across scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Creating many objects at once (a scene, a copied tree): objects made inside a batch wake up
+  // together when the outermost batch ends, so their Awake can see each other.
+  void BeginBatch();
+  void EndBatch();
+
+  // Lookups, in creation order. Inactive objects are skipped unless asked for.
+  GameObject* Find(std::string_view name, bool includeInactive = false) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& object : objects_) {
+      if (!includeInactive && !object->activeInHierarchy()) continue;
+      if (T* found = object->GetComponent<T>()) return found;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    for (const auto& object : objects_) {
+      if (includeInactive || object->activeInHierarchy()) object->GetComponents(out);
+    }
+  }
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<GameObject*> RootObjects() const;
+
+  // Loads a build-list scene now, replacing the current one (for start-up and tools; game code
+  // asks the SceneManager, which loads at the end of the frame).
+  void LoadSceneNow(int buildIndex);
+
+  // Queues a call for the event phase of the next frame. Safe to call from any thread: this is
+  // how simulated platform services hand their events to the game.
+  void Post(std::function<void()> event);
+  // Tells every live component that the application gained or lost focus, or paused.
+  void SendApplicationFocus(bool focused);
+  void SendApplicationPause(bool paused);
+
+  // Called by components.
+  void AddInvoke(Component& owner, std::function<void()> call, float delaySeconds);
+  void CancelInvokes(const Component& owner);
+  bool HasInvokes(const Component& owner) const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+
+  struct PendingInvoke {
+    Component* owner;
+    std::function<void()> call;
+    double due;
+    std::int64_t frame;
+  };
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double due;
+  };
+
+  // Frame phases.
+  void DeliverEvents();
+  void AdvanceClock(float realDeltaSeconds);
+  void RunStarts();
+  void RunFixedSteps();
+  void RunInvokes();
+  void EndFrame();
+
+  // Lifecycle.
+  void OnAttached(GameObject& object, Component& component);
+  void RefreshActivation(GameObject& object);
+  void MarkActiveInHierarchy(GameObject& object);
+  void Wake(Component& component);
+  void GoLive(Component& component);
+  void GoDormant(Component& component);
+  void SetComponentEnabled(Component& component, bool enabled);
+  GameObject& CloneTree(const GameObject& original, Transform* parent);
+
+  // Destruction.
+  void ProcessDestroys();
+  void DestroyNow(GameObject& object);
+  void DestroyNow(Component& component);
+  void RemoveDestroyed();
+  void UnloadSceneObjects();
+
+  Time time_;
+  Random random_;
+  RoutineScheduler routines_;
+  SceneManager scenes_;
+  std::vector<FrameSystem*> systems_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  // Components that take part in the per-frame phases, in creation order.
+  std::vector<Component*> updateOrder_;
+  std::vector<PendingInvoke> invokes_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<GameObject*> pendingObjectDestroys_;
+  std::vector<Component*> pendingComponentDestroys_;
+  bool anythingDestroyed_ = false;
+
+  int batchDepth_ = 0;
+  std::vector<GameObject*> batch_;
+
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> delivering_;
+};
+
+}  // namespace engine
