@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -42,6 +43,28 @@ void Component::StopAllCoroutines() {
 
 void Component::Invoke(std::function<void()> call, float delaySeconds) {
   if (owner_) world().AddInvoke(*this, std::move(call), delaySeconds);
+}
+
+bool Component::CallMethod(std::string_view method, std::span<const Value> args, Value& result,
+                           std::string& error) {
+  const MethodTable* table = Methods();
+  const MethodTable::Method* found = table ? table->Find(method) : nullptr;
+  if (!found) {
+    error = std::string(TypeName()) + " has no method '" + std::string(method) + "'";
+    return false;
+  }
+  return found->call(*this, args, result, error);
+}
+
+void Component::Invoke(std::string_view method, float delaySeconds) {
+  std::string name(method);
+  Invoke(
+      [this, name] {
+        Value result;
+        std::string error;
+        if (!CallMethod(name, {}, result, error)) Log::Error("Invoke: " + error);
+      },
+      delaySeconds);
 }
 
 void Component::CancelInvoke() {

@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
@@ -15,6 +18,9 @@ class Time;
 class Random;
 class Collider;
 struct Collision;
+class FieldVisitor;
+class MethodTable;
+class Value;
 
 // A behaviour attached to a game object. The world calls the hooks below at their places in the
 // frame; see World::Step for the order.
@@ -29,6 +35,15 @@ class Component : public Object {
   virtual const char* TypeName() const = 0;
   // A copy of this component's configuration, for cloning templates.
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // Lists the component's configurable fields (see FieldVisitor).
+  virtual void Reflect(FieldVisitor&) {}
+  // The methods callable by name, or null when there are none.
+  virtual const MethodTable* Methods() const { return nullptr; }
+
+  // Calls a method of Methods() by name. False, with `error` set, when there is no such method or
+  // the arguments do not fit.
+  bool CallMethod(std::string_view method, std::span<const Value> args, Value& result,
+                  std::string& error);
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -54,6 +69,8 @@ class Component : public Object {
     T* self = static_cast<T*>(this);
     Invoke([self, method] { (self->*method)(); }, delaySeconds);
   }
+  // Calls a method of Methods() by name after a delay in game time.
+  void Invoke(std::string_view method, float delaySeconds);
   void CancelInvoke();
   bool IsInvoking() const;
 

@@ -54,13 +54,22 @@ TEST_P(WaitTiming, HalfSecondWaitResumesOnTheRightFrame) {
   EXPECT_EQ(FrameWhen([&] { return resumed; }), c.expectedFrame);
 }
 
-TEST_P(WaitTiming, InvokeRunsInGameTime) {
-  const TimingCase c = GetParam();
-  if (c.realTime) GTEST_SKIP() << "Invoke always waits in game time";
-  world.time().SetTimeScale(c.timeScale);
-  bool called = false;
-  host.Invoke([&] { called = true; }, 0.5f);
-  EXPECT_EQ(FrameWhen([&] { return called; }), c.expectedFrame);
+TEST_F(RoutineTest, InvokeWaitsInGameTime) {
+  const std::pair<float, std::optional<std::int64_t>> cases[] = {
+      {1.0f, 25}, {0.5f, 50}, {0.0f, std::nullopt}};
+  for (const auto& [scale, expected] : cases) {
+    World w;
+    Host& h = w.CreateObject("Host").AddComponent<Host>();
+    w.time().SetTimeScale(scale);
+    bool called = false;
+    h.Invoke([&] { called = true; }, 0.5f);
+    std::optional<std::int64_t> frame;
+    for (int i = 0; i < 400 && !frame; ++i) {
+      w.Step(kDt);
+      if (called) frame = w.time().frameCount();
+    }
+    EXPECT_EQ(frame, expected) << "time scale " << scale;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WaitTiming,

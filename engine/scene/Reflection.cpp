@@ -1,0 +1,42 @@
+#include "engine/scene/Reflection.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Methods.h"
+
+namespace engine {
+
+namespace {
+// The component on `target` that `call` names, or the first one whose type has the method.
+Component* FindReceiver(GameObject& target, const MethodCall& call) {
+  for (const auto& component : target.components()) {
+    if (!call.component.empty() && call.component != component->TypeName()) continue;
+    const MethodTable* table = component->Methods();
+    if (table && table->Find(call.method)) return component.get();
+  }
+  return nullptr;
+}
+}  // namespace
+
+void EventBinding::Invoke() const {
+  for (const MethodCall& call : calls) {
+    GameObject* target = call.target.get();
+    if (!target) {
+      Log::Error("Event call '" + call.method + "' has no target object");
+      continue;
+    }
+    Component* receiver = FindReceiver(*target, call);
+    if (!receiver) {
+      Log::Error("Event call: no component on '" + target->name() + "' has a method '" +
+                 call.method + "'");
+      continue;
+    }
+    Value result;
+    std::string error;
+    if (!receiver->CallMethod(call.method, {}, result, error)) {
+      Log::Error("Event call on '" + target->name() + "': " + error);
+    }
+  }
+}
+
+}  // namespace engine
