@@ -50,6 +50,14 @@ class World {
 
   void AddSystem(FrameSystem& system);
   void RemoveSystem(FrameSystem& system);
+  // The registered system of type T (physics, tweens, input…), or null.
+  template <class T>
+  T* GetSystem() const {
+    for (FrameSystem* system : systems_) {
+      if (auto* typed = dynamic_cast<T*>(system)) return typed;
+    }
+    return nullptr;
+  }
 
   // Objects.
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);

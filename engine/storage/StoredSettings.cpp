@@ -25,18 +25,20 @@ constexpr int kBusyTimeoutMs = 2000;
 constexpr int kIntKind = 0;
 constexpr int kTextKind = 1;
 
-constexpr const char* kCreateSchema =
-    "BEGIN;"
-    "CREATE TABLE settings ("
-    "  key TEXT PRIMARY KEY NOT NULL,"
-    "  kind INTEGER NOT NULL CHECK (kind IN (0, 1)),"
-    "  value NOT NULL"
-    ") WITHOUT ROWID;"
-    "PRAGMA application_id = 1413631815;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
-static_assert(kApplicationId == 1413631815 && kSchemaVersion == 1,
-              "keep kCreateSchema in step with the constants");
+// The table and the header marks in one transaction: a file either is a whole store or is empty.
+std::string CreateSchemaSql() {
+  return fmt::format(
+      "BEGIN;"
+      "CREATE TABLE settings ("
+      "  key TEXT PRIMARY KEY NOT NULL,"
+      "  kind INTEGER NOT NULL CHECK (kind IN ({}, {})),"
+      "  value NOT NULL"
+      ") WITHOUT ROWID;"
+      "PRAGMA application_id = {};"
+      "PRAGMA user_version = {};"
+      "COMMIT;",
+      kIntKind, kTextKind, kApplicationId, kSchemaVersion);
+}
 
 constexpr const char* kUpsert =
     "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
@@ -312,7 +314,7 @@ bool StoredSettings::TryCreateFresh(std::string& problem) {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // The table and the marks are committed through the rollback journal before switching to the
   // write-ahead log, so the main file itself says "ours" from the first moment it has content.
-  if (!Exec(db_, kCreateSchema, problem) || !UseWriteAheadLog(db_, problem) ||
+  if (!Exec(db_, CreateSchemaSql().c_str(), problem) || !UseWriteAheadLog(db_, problem) ||
       !PrepareStatements(problem)) {
     Close();
     return false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
 #include <ostream>
 #include <vector>
 
@@ -105,6 +107,10 @@ TEST(MathfTest, ScalarHelpersMatchHandComputedValues) {
   for (const Case& c : cases) {
     EXPECT_NEAR(c.actual, c.expected, kTol) << c.what;
   }
+  // Just below zero the float sum rounds up to the length itself, which is outside the range.
+  const float wrapped = Mathf::Repeat(-1e-6f, 360.0f);
+  EXPECT_GE(wrapped, 0.0f);
+  EXPECT_LT(wrapped, 360.0f);
 }
 
 TEST(MathfTest, ApproximatelyIsRelativeWithAnAbsoluteFloor) {
@@ -205,7 +211,7 @@ TEST(Vector3Test, AnglesAreUnsignedOrSignedByTheAxis) {
 }
 
 TEST(Vector2Test, BasicsMatchHandComputedValues) {
-  EXPECT_EQ(Vector2{3, 4}.normalized(), (Vector2{0.6f, 0.8f}));
+  EXPECT_EQ((Vector2{3, 4}).normalized(), (Vector2{0.6f, 0.8f}));
   EXPECT_EQ(Vector2::zero.normalized(), Vector2::zero);
   EXPECT_FLOAT_EQ(Vector2::Distance({1, 1}, {4, 5}), 5.0f);
   EXPECT_FLOAT_EQ(Vector2::Dot({1, 2}, {3, -4}), -5.0f);
@@ -327,6 +333,15 @@ TEST(QuaternionTest, EulerAnglesReadBackNormalisedIntoZeroTo360) {
     }
     EXPECT_TRUE(SameRotation(Quaternion::Euler(e), q));
   }
+
+  // One rounding step away from straight down (as products of float rotations leave it) still
+  // reads as pitch 90 and a clean yaw, not as a yaw picked out of rounding noise.
+  Quaternion nudged = Quaternion::Euler(90, 30, 0);
+  nudged.x = std::nextafter(nudged.x, 1.0f);
+  const Vector3 e = nudged.eulerAngles();
+  EXPECT_NEAR(Mathf::DeltaAngle(e.x, 90), 0.0f, kAngleTol);
+  EXPECT_NEAR(Mathf::DeltaAngle(e.y, 30), 0.0f, kAngleTol);
+  EXPECT_NEAR(Mathf::DeltaAngle(e.z, 0), 0.0f, kAngleTol);
 }
 
 TEST(QuaternionTest, EulerAnglesRoundTripOverAGrid) {

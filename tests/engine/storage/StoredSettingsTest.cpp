@@ -34,16 +34,37 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
   out << bytes;
 }
 
-// Runs SQL on a database file with plain SQLite, the way another program would.
-void RunSql(const fs::path& file, const char* sql) {
+enum class OnClose { Checkpoint, KeepLog };
+
+// Runs SQL on a database file with plain SQLite, the way another program would. KeepLog leaves
+// what was written in the write-ahead log, as a program that died before checkpointing would.
+void RunSql(const fs::path& file, const std::string& sql, OnClose onClose = OnClose::Checkpoint) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  if (onClose == OnClose::KeepLog) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
   char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
   const std::string message = error ? error : "";
   sqlite3_free(error);
   sqlite3_close(db);
   ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// Reads one integer (a pragma or a query result) from a database file with plain SQLite.
+long long QueryInt(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  long long result = -1;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    result = sqlite3_column_int64(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return result;
 }
 
 class StoredSettingsTest : public ::testing::Test {
@@ -109,7 +130,7 @@ void WriteTypeTable(StoredSettings& store) {
   store.SetInt("Zero", 0);
   store.SetString("EmptyText", "");
   store.SetString("NullView", std::string_view{});
-  store.SetInt("", 5);
+  store.SetInt(std::string_view{}, 5);  // the empty key, given without any characters behind it
   store.SetString("Nul", std::string("a\0b", 3));
   store.SetInt("soundon", 2);
   store.SetInt("SoundOn", 1);
@@ -313,11 +334,18 @@ INSTANTIATE_TEST_SUITE_P(
                              "CREATE TABLE scores (player TEXT, points INTEGER);"
                              "INSERT INTO scores VALUES ('CurrentLevel', 3);");
                     }},
-        BadFileCase{"SameTableOfAnotherProgram",
+        BadFileCase{"SameTableAndVersionOfAnotherProgram",
                     [](const fs::path& file) {
+                      // Everything like ours except the program's mark in the header.
+                      const fs::path ours = file.parent_path() / "ours.db";
+                      { StoredSettings store(ours); }
+                      const long long version = QueryInt(ours, "PRAGMA user_version");
+                      fs::remove(ours);
                       RunSql(file,
                              "CREATE TABLE settings (key TEXT PRIMARY KEY, kind, value);"
-                             "INSERT INTO settings VALUES ('CurrentLevel', 0, 3);");
+                             "INSERT INTO settings VALUES ('CurrentLevel', 0, 3);"
+                             "PRAGMA user_version = " +
+                                 std::to_string(version) + ";");
                     }},
         BadFileCase{"OurStoreOfAnotherSchemaVersion",
                     [](const fs::path& file) {
@@ -352,6 +380,25 @@ TEST_F(StoredSettingsTest, RepeatedBadFilesGetTheirOwnAsideNames) {
   EXPECT_TRUE((contents[0] == first && contents[1] == second) ||
               (contents[0] == second && contents[1] == first));
   EXPECT_EQ(ErrorLines().size(), 2u);
+}
+
+TEST_F(StoredSettingsTest, WriteAheadLogOfARejectedFileGoesAsideWithIt) {
+  { StoredSettings store(file_); }
+  // A later build left a value and its own schema number in the log only.
+  RunSql(file_,
+         "INSERT INTO settings (key, kind, value) VALUES ('CurrentLevel', 0, 41);"
+         "PRAGMA user_version = 99;",
+         OnClose::KeepLog);
+  ASSERT_TRUE(fs::exists(dir_ / "settings.db-wal"));
+
+  {
+    StoredSettings store(file_);
+    EXPECT_FALSE(store.HasKey("CurrentLevel"));
+  }
+  const std::vector<fs::path> aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(QueryInt(aside[0], "SELECT value FROM settings WHERE key = 'CurrentLevel'"), 41);
+  EXPECT_EQ(QueryInt(aside[0], "PRAGMA user_version"), 99);
 }
 
 TEST_F(StoredSettingsTest, EmptyFileBecomesAStoreWithoutComplaint) {
