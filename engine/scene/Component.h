@@ -108,12 +108,12 @@ class Component : public Object {
 };
 
 // Declares the boilerplate every concrete component needs: its type name and its copy.
-#define TOBOGGAN_COMPONENT(Type)                                                     \
- public:                                                                             \
-  static constexpr const char* kTypeName = #Type;                                    \
-  const char* TypeName() const override { return kTypeName; }                        \
-  std::unique_ptr<::engine::Component> Clone() const override {                      \
-    return std::make_unique<Type>(*this);                                            \
+#define TOBOGGAN_COMPONENT(Type)                                \
+ public:                                                        \
+  static constexpr const char* kTypeName = #Type;               \
+  const char* TypeName() const override { return kTypeName; }   \
+  std::unique_ptr<::engine::Component> Clone() const override { \
+    return std::make_unique<Type>(*this);                       \
   }
 
 }  // namespace engine

@@ -25,7 +25,8 @@ void GameObject::SetActive(bool active) {
 
 bool GameObject::persistent() const {
   const Transform* t = transform_;
-  while (t->parent()) t = t->parent();
+  while (t->parent())
+    t = t->parent();
   return t->gameObject().persistentRoot_;
 }
 

@@ -136,8 +136,8 @@ class MethodTable {
         std::apply([&](auto&... a) { (typed.*method)(a...); }, converted);
         result = Value();
       } else {
-        result = value_convert::To(std::apply([&](auto&... a) { return (typed.*method)(a...); },
-                                              converted));
+        result = value_convert::To(
+            std::apply([&](auto&... a) { return (typed.*method)(a...); }, converted));
       }
       return true;
     };

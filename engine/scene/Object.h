@@ -41,9 +41,7 @@ class Ref {
     static_assert(std::is_base_of_v<T, U>);
   }
 
-  T* get() const {
-    return anchor_ && anchor_->target ? static_cast<T*>(anchor_->target) : nullptr;
-  }
+  T* get() const { return anchor_ && anchor_->target ? static_cast<T*>(anchor_->target) : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

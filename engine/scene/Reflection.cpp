@@ -18,6 +18,35 @@ Component* FindReceiver(GameObject& target, const MethodCall& call) {
 }
 }  // namespace
 
+namespace {
+class Remapper final : public FieldWalker {
+ public:
+  explicit Remapper(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
+  void VisitRef(std::string_view, RefSlot& slot) override {
+    if (Object* target = Mapped(slot.Get())) slot.Set(target);
+  }
+  void VisitEvent(std::string_view, EventBinding& event) override {
+    for (MethodCall& call : event.calls) {
+      if (Object* target = Mapped(call.target.get()))
+        call.target = Ref<GameObject>(static_cast<GameObject*>(target));
+    }
+  }
+
+ private:
+  Object* Mapped(const Object* original) const {
+    if (!original) return nullptr;
+    const auto it = map_.find(original);
+    return it == map_.end() ? nullptr : it->second;
+  }
+  const std::unordered_map<const Object*, Object*>& map_;
+};
+}  // namespace
+
+void RemapReferences(Component& component, const std::unordered_map<const Object*, Object*>& map) {
+  Remapper remapper(map);
+  component.Reflect(remapper);
+}
+
 void EventBinding::Invoke() const {
   for (const MethodCall& call : calls) {
     GameObject* target = call.target.get();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -86,7 +87,10 @@ struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 template <class T>
-concept Record = requires(T& t, FieldVisitor& v) { t.Reflect(v); } && !std::is_base_of_v<Object, T>;
+concept Record = requires(T& t, FieldVisitor& v) {
+  t.Reflect(v);
+}
+&&!std::is_base_of_v<Object, T>;
 }  // namespace reflection_detail
 
 // Walks the fields of a component or record. Each component lists its fields once, in
@@ -115,6 +119,33 @@ class FieldVisitor {
   virtual void VisitRecord(std::string_view name, RecordSlot& record) = 0;
   virtual void VisitEvent(std::string_view name, EventBinding& event) = 0;
 };
+
+// A visitor that ignores plain values and walks into lists and records; override what you need.
+class FieldWalker : public FieldVisitor {
+ public:
+  void Visit(std::string_view, bool&) override {}
+  void Visit(std::string_view, int&) override {}
+  void Visit(std::string_view, float&) override {}
+  void Visit(std::string_view, double&) override {}
+  void Visit(std::string_view, std::string&) override {}
+  void Visit(std::string_view, Vector2&) override {}
+  void Visit(std::string_view, Vector3&) override {}
+  void Visit(std::string_view, Vector4&) override {}
+  void Visit(std::string_view, Quaternion&) override {}
+  void Visit(std::string_view, Color&) override {}
+  void VisitEnum(std::string_view, int&, std::span<const EnumEntry>) override {}
+  void VisitRef(std::string_view, RefSlot&) override {}
+  void VisitList(std::string_view, ListSlot& list) override {
+    for (std::size_t i = 0; i < list.Size(); ++i)
+      list.VisitElement(i, *this);
+  }
+  void VisitRecord(std::string_view, RecordSlot& record) override { record.VisitFields(*this); }
+  void VisitEvent(std::string_view, EventBinding&) override {}
+};
+
+// Points every reference field of `component` that targets a key of `map` at the mapped object
+// instead (used when a copied tree's references must point into the copy).
+void RemapReferences(Component& component, const std::unordered_map<const Object*, Object*>& map);
 
 template <class T>
 class TypedRefSlot final : public RefSlot {

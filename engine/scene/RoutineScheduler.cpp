@@ -9,7 +9,8 @@ namespace engine {
 RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {}
 
 RoutineScheduler::~RoutineScheduler() {
-  for (auto& state : routines_) DestroyFrames(*state);
+  for (auto& state : routines_)
+    DestroyFrames(*state);
 }
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {

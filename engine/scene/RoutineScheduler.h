@@ -22,7 +22,8 @@ struct RoutineState {
   std::coroutine_handle<> leaf;
   RoutineWait wait = RoutineWait::None;
   double wakeTime = 0.0;
-  // The scheduler tick and frame in which the wait began: a wait never ends in the pass that set it.
+  // The scheduler tick and frame in which the wait began: a wait never ends in the pass that set
+  // it.
   std::uint64_t waitTick = 0;
   std::int64_t waitFrame = 0;
   bool running = false;

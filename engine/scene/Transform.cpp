@@ -44,7 +44,8 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 }
 
 void Transform::Translate(Vector3 translation, Space relativeTo) {
-  const Vector3 worldDelta = relativeTo == Space::Self ? TransformDirection(translation) : translation;
+  const Vector3 worldDelta =
+      relativeTo == Space::Self ? TransformDirection(translation) : translation;
   SetPosition(position() + worldDelta);
 }
 
@@ -101,7 +102,8 @@ Vector3 Transform::TransformVector(Vector3 local) const {
 
 Transform& Transform::root() {
   Transform* t = this;
-  while (t->parent_) t = t->parent_;
+  while (t->parent_)
+    t = t->parent_;
   return *t;
 }
 
@@ -125,8 +127,8 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPositionAndRotation(pose.position, pose.rotation);
-    localScale_ = parent_ ? Vector3::Scale(pose.scale, SafeReciprocal(parent_->lossyScale()))
-                          : pose.scale;
+    localScale_ =
+        parent_ ? Vector3::Scale(pose.scale, SafeReciprocal(parent_->lossyScale())) : pose.scale;
   }
   world().RefreshActivation(gameObject());
   return true;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Reflection.h"
 
 namespace engine {
 
@@ -25,7 +26,8 @@ World::~World() {
 }
 
 void World::RunFrames(int count, float dt) {
-  for (int i = 0; i < count; ++i) Step(dt);
+  for (int i = 0; i < count; ++i)
+    Step(dt);
 }
 
 void World::AddSystem(FrameSystem& system) { systems_.push_back(&system); }
@@ -50,7 +52,8 @@ void World::RemoveSystem(FrameSystem& system) { std::erase(systems_, &system); }
 // 11. end of frame: routines waiting for it, deferred destroys, a requested scene load.
 // Within a phase, components run in creation order.
 void World::Step(float realDeltaSeconds) {
-  for (FrameSystem* system : systems_) system->PollEvents(*this);  // 1
+  for (FrameSystem* system : systems_)
+    system->PollEvents(*this);  // 1
   DeliverEvents();
 
   AdvanceClock(realDeltaSeconds);  // 2
@@ -64,21 +67,24 @@ void World::Step(float realDeltaSeconds) {
     if (c->live_ && c->started_) c->Update();
   }
 
-  for (FrameSystem* system : systems_) system->UpdateTweens(*this);  // 6
+  for (FrameSystem* system : systems_)
+    system->UpdateTweens(*this);  // 6
   RunInvokes();
 
   routines_.Resume(RoutineWait::NextFrame);  // 7
   routines_.Resume(RoutineWait::GameSeconds);
   routines_.Resume(RoutineWait::RealSeconds);
 
-  for (FrameSystem* system : systems_) system->UpdateAnimators(*this);  // 8
+  for (FrameSystem* system : systems_)
+    system->UpdateAnimators(*this);  // 8
 
   for (std::size_t i = 0, n = updateOrder_.size(); i < n; ++i) {  // 9
     Component* c = updateOrder_[i];
     if (c->live_ && c->started_) c->LateUpdate();
   }
 
-  for (FrameSystem* system : systems_) system->Present(*this);  // 10
+  for (FrameSystem* system : systems_)
+    system->Present(*this);  // 10
 
   routines_.Resume(RoutineWait::EndOfFrame);  // 11
   EndFrame();
@@ -90,7 +96,8 @@ void World::DeliverEvents() {
     if (posted_.empty()) return;
     delivering_.swap(posted_);
   }
-  for (auto& event : delivering_) event();
+  for (auto& event : delivering_)
+    event();
   delivering_.clear();
 }
 
@@ -126,7 +133,8 @@ void World::RunFixedSteps() {
       Component* c = updateOrder_[i];
       if (c->live_ && c->started_) c->FixedUpdate();
     }
-    for (FrameSystem* system : systems_) system->PhysicsStep(*this);
+    for (FrameSystem* system : systems_)
+      system->PhysicsStep(*this);
     routines_.Resume(RoutineWait::NextFixedStep);
     time_.inFixedStep_ = false;
   }
@@ -182,8 +190,11 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   return object;
 }
 
-GameObject& World::CloneTree(const GameObject& original, Transform* parent) {
+GameObject& World::CloneTree(const GameObject& original, Transform* parent,
+                             std::unordered_map<const Object*, Object*>& copies) {
   GameObject& copy = CreateObject(original.name_, parent);
+  copies[&original] = &copy;
+  copies[original.transform_] = copy.transform_;
   copy.tag_ = original.tag_;
   copy.layer_ = original.layer_;
   copy.activeSelf_ = original.activeSelf_;
@@ -192,16 +203,28 @@ GameObject& World::CloneTree(const GameObject& original, Transform* parent) {
   copy.transform_->localScale_ = original.transform_->localScale_;
   for (const auto& component : original.components_) {
     if (component.get() == original.transform_) continue;
-    copy.Attach(component->Clone());
+    copies[component.get()] = &copy.Attach(component->Clone());
   }
-  for (Transform* child : original.transform_->children_) CloneTree(child->gameObject(), copy.transform_);
+  for (Transform* child : original.transform_->children_)
+    CloneTree(child->gameObject(), copy.transform_, copies);
+  return copy;
+}
+
+GameObject& World::CopyTree(const GameObject& original, Transform* parent) {
+  std::unordered_map<const Object*, Object*> copies;
+  GameObject& copy = CloneTree(original, parent, copies);
+  // References that pointed inside the original tree now point into the copy; references to
+  // anything outside it keep their targets.
+  for (const auto& [from, to] : copies) {
+    if (auto* component = dynamic_cast<Component*>(to)) RemapReferences(*component, copies);
+  }
+  copy.name_ += "(Clone)";
   return copy;
 }
 
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
   BeginBatch();
-  GameObject& copy = CloneTree(original, parent);
-  copy.name_ += "(Clone)";
+  GameObject& copy = CopyTree(original, parent);
   EndBatch();
   return copy;
 }
@@ -209,8 +232,7 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
 GameObject& World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                                Transform* parent) {
   BeginBatch();
-  GameObject& copy = CloneTree(original, parent);
-  copy.name_ += "(Clone)";
+  GameObject& copy = CopyTree(original, parent);
   copy.transform_->SetPositionAndRotation(position, rotation);
   EndBatch();
   return copy;
@@ -229,8 +251,10 @@ void World::EndBatch() {
     Transform* parent = object->transform_->parent_;
     if (!parent || parent->gameObject().woken_) tops.push_back(object);
   }
-  for (GameObject* object : woken) object->woken_ = true;
-  for (GameObject* object : tops) MarkActiveInHierarchy(*object);
+  for (GameObject* object : woken)
+    object->woken_ = true;
+  for (GameObject* object : tops)
+    MarkActiveInHierarchy(*object);
   for (GameObject* object : woken) {
     for (std::size_t i = 0; i < object->components_.size() && object->activeInHierarchy_; ++i) {
       Component& c = *object->components_[i];
@@ -242,9 +266,10 @@ void World::EndBatch() {
 
 void World::MarkActiveInHierarchy(GameObject& object) {
   Transform* parent = object.transform_->parent_;
-  object.activeInHierarchy_ =
-      object.activeSelf_ && !object.destroyed_ && (!parent || parent->gameObject().activeInHierarchy_);
-  for (Transform* child : object.transform_->children_) MarkActiveInHierarchy(child->gameObject());
+  object.activeInHierarchy_ = object.activeSelf_ && !object.destroyed_ &&
+                              (!parent || parent->gameObject().activeInHierarchy_);
+  for (Transform* child : object.transform_->children_)
+    MarkActiveInHierarchy(child->gameObject());
 }
 
 void World::DontDestroyOnLoad(GameObject& object) {
@@ -253,7 +278,8 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 GameObject* World::Find(std::string_view name, bool includeInactive) const {
   for (const auto& object : objects_) {
-    if (object->name_ == name && (includeInactive || object->activeInHierarchy_)) return object.get();
+    if (object->name_ == name && (includeInactive || object->activeInHierarchy_))
+      return object.get();
   }
   return nullptr;
 }
@@ -341,8 +367,8 @@ void World::SetComponentEnabled(Component& component, bool enabled) {
 // ---- Invokes and posted events ------------------------------------------------------------
 
 void World::AddInvoke(Component& owner, std::function<void()> call, float delaySeconds) {
-  invokes_.push_back(PendingInvoke{&owner, std::move(call), time_.time() + delaySeconds,
-                                   time_.frameCount_});
+  invokes_.push_back(
+      PendingInvoke{&owner, std::move(call), time_.time() + delaySeconds, time_.frameCount_});
 }
 
 void World::CancelInvokes(const Component& owner) {
@@ -378,7 +404,8 @@ void World::SendApplicationPause(bool paused) {
 void World::Destroy(GameObject& object, float delaySeconds) {
   if (object.destroyRequested_) return;
   if (delaySeconds > 0.0f) {
-    delayedDestroys_.push_back(DelayedDestroy{Ref<GameObject>(object), time_.time() + delaySeconds});
+    delayedDestroys_.push_back(
+        DelayedDestroy{Ref<GameObject>(object), time_.time() + delaySeconds});
     return;
   }
   object.destroyRequested_ = true;
@@ -402,8 +429,10 @@ void World::ProcessDestroys() {
     objects.swap(pendingObjectDestroys_);
     std::vector<Component*> components;
     components.swap(pendingComponentDestroys_);
-    for (Component* c : components) DestroyNow(*c);
-    for (GameObject* o : objects) DestroyNow(*o);
+    for (Component* c : components)
+      DestroyNow(*c);
+    for (GameObject* o : objects)
+      DestroyNow(*o);
   }
   if (anythingDestroyed_) RemoveDestroyed();
 }
@@ -467,7 +496,8 @@ void World::UnloadSceneObjects() {
 
 void World::LoadSceneNow(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= scenes_.buildCount()) {
-    Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+    Log::Error("Scene with build index " + std::to_string(buildIndex) +
+               " is not in the build list");
     return;
   }
   UnloadSceneObjects();
@@ -476,7 +506,8 @@ void World::LoadSceneNow(int buildIndex) {
   BeginBatch();
   if (entry.builder) entry.builder(*this);
   EndBatch();
-  for (auto& listener : scenes_.sceneLoaded) listener(scenes_.active_);
+  for (auto& listener : scenes_.sceneLoaded)
+    listener(scenes_.active_);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -21,11 +22,11 @@ namespace engine {
 class FrameSystem {
  public:
   virtual ~FrameSystem() = default;
-  virtual void PollEvents(World&) {}      // input and application events
-  virtual void PhysicsStep(World&) {}     // inside each fixed step, after FixedUpdate
-  virtual void UpdateTweens(World&) {}    // tweens, sequences and delayed calls
+  virtual void PollEvents(World&) {}    // input and application events
+  virtual void PhysicsStep(World&) {}   // inside each fixed step, after FixedUpdate
+  virtual void UpdateTweens(World&) {}  // tweens, sequences and delayed calls
   virtual void UpdateAnimators(World&) {}
-  virtual void Present(World&) {}         // cameras, UI layout, drawing
+  virtual void Present(World&) {}  // cameras, UI layout, drawing
 };
 
 // The running game: the clock, every object of every loaded scene, the routines and delayed
@@ -146,7 +147,9 @@ class World {
   void GoLive(Component& component);
   void GoDormant(Component& component);
   void SetComponentEnabled(Component& component, bool enabled);
-  GameObject& CloneTree(const GameObject& original, Transform* parent);
+  GameObject& CloneTree(const GameObject& original, Transform* parent,
+                        std::unordered_map<const Object*, Object*>& copies);
+  GameObject& CopyTree(const GameObject& original, Transform* parent);
 
   // Destruction.
   void ProcessDestroys();

@@ -41,19 +41,17 @@ TEST(FrameOrderTest, EveryPhaseRunsInItsPlace) {
   a.StartCoroutine(Repeat(journal, RealSeconds(0), "R.RealSeconds"));
   a.StartCoroutine(Repeat(journal, NextFixedStep(), "R.NextFixedStep"));
   a.StartCoroutine(Repeat(journal, EndOfFrame(), "R.EndOfFrame"));
-  a.onUpdate = [&](Recorder& self) {
-    self.Invoke([&] { journal.push_back("Invoke"); }, 0.0f);
-  };
+  a.onUpdate = [&](Recorder& self) { self.Invoke([&] { journal.push_back("Invoke"); }, 0.0f); };
   world.Step(0.02f);
   journal.clear();
 
   world.Post([&] { journal.push_back("Posted"); });
   world.Step(0.02f);
-  const Journal expected{
-      "Sys.PollEvents",   "Posted",        "A.FixedUpdate",   "Sys.PhysicsStep",
-      "R.NextFixedStep",  "A.Update",      "Sys.UpdateTweens", "Invoke",
-      "R.NextFrame",      "R.GameSeconds", "R.RealSeconds",   "Sys.UpdateAnimators",
-      "A.LateUpdate",     "Sys.Present",   "R.EndOfFrame"};
+  const Journal expected{"Sys.PollEvents",   "Posted",          "A.FixedUpdate",
+                         "Sys.PhysicsStep",  "R.NextFixedStep", "A.Update",
+                         "Sys.UpdateTweens", "Invoke",          "R.NextFrame",
+                         "R.GameSeconds",    "R.RealSeconds",   "Sys.UpdateAnimators",
+                         "A.LateUpdate",     "Sys.Present",     "R.EndOfFrame"};
   EXPECT_EQ(journal, expected);
 }
 
@@ -63,8 +61,8 @@ TEST(FrameOrderTest, StartPrecedesFirstFixedStepAndUpdate) {
   AddRecorder(world.CreateObject("A"), journal, "A");
   journal.clear();
   world.Step(0.04f);
-  EXPECT_EQ(journal, (Journal{"A.Start", "A.FixedUpdate", "A.FixedUpdate", "A.Update",
-                              "A.LateUpdate"}));
+  EXPECT_EQ(journal,
+            (Journal{"A.Start", "A.FixedUpdate", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
 }
 
 TEST(FrameOrderTest, ComponentsRunInCreationOrderWithinAPhase) {
@@ -117,14 +115,14 @@ TEST_P(FixedStepCount, MatchesScaledTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FixedStepCount,
-    ::testing::Values(FixedStepCase{0.02f, 1.0f, 10, 10},        // one per frame
-                      FixedStepCase{1.0f / 60.0f, 1.0f, 60, 50}, // a second at 60 fps
-                      FixedStepCase{0.01f, 1.0f, 10, 5},         // every other frame
-                      FixedStepCase{0.05f, 1.0f, 10, 25},        // two or three per frame
-                      FixedStepCase{0.02f, 0.5f, 10, 5},         // slow motion
-                      FixedStepCase{0.02f, 2.0f, 10, 20},        // fast forward
-                      FixedStepCase{0.02f, 0.0f, 10, 0},         // paused: no step at all
-                      FixedStepCase{1.0f, 1.0f, 1, 16}));        // a long frame is capped at 1/3 s
+    ::testing::Values(FixedStepCase{0.02f, 1.0f, 10, 10},         // one per frame
+                      FixedStepCase{1.0f / 60.0f, 1.0f, 60, 50},  // a second at 60 fps
+                      FixedStepCase{0.01f, 1.0f, 10, 5},          // every other frame
+                      FixedStepCase{0.05f, 1.0f, 10, 25},         // two or three per frame
+                      FixedStepCase{0.02f, 0.5f, 10, 5},          // slow motion
+                      FixedStepCase{0.02f, 2.0f, 10, 20},         // fast forward
+                      FixedStepCase{0.02f, 0.0f, 10, 0},          // paused: no step at all
+                      FixedStepCase{1.0f, 1.0f, 1, 16}));         // a long frame is capped at 1/3 s
 
 TEST(FrameOrderTest, ClockFollowsScaleAndCap) {
   World world;

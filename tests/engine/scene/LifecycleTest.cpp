@@ -53,7 +53,8 @@ TEST_F(LifecycleTest, DisabledComponentAwakesButGetsNoEnableStartOrUpdate) {
   journal.clear();
   r.SetEnabled(true);
   world.Step(kDt);
-  EXPECT_EQ(journal, (Journal{"A.OnEnable", "A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+  EXPECT_EQ(journal,
+            (Journal{"A.OnEnable", "A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {

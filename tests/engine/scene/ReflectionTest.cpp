@@ -78,14 +78,13 @@ class Lister : public FieldVisitor {
     Note(n, "enum");
     value = entries.back().value;  // writes go through to the enum field
   }
-  void VisitRef(std::string_view n, RefSlot& slot) override {
-    Note(n, slot.TargetTypeName());
-  }
+  void VisitRef(std::string_view n, RefSlot& slot) override { Note(n, slot.TargetTypeName()); }
   void VisitList(std::string_view n, ListSlot& list) override {
     Note(n, "list");
     const std::string saved = prefix;
     prefix += std::string(n) + ".";
-    for (std::size_t i = 0; i < list.Size(); ++i) list.VisitElement(i, *this);
+    for (std::size_t i = 0; i < list.Size(); ++i)
+      list.VisitElement(i, *this);
     prefix = saved;
   }
   void VisitRecord(std::string_view n, RecordSlot& record) override {
@@ -104,10 +103,11 @@ TEST(ReflectionTest, VisitorSeesEveryFieldWithItsKind) {
   Lister lister;
   racer.Reflect(lister);
   const std::vector<std::string> expected{
-      "speed:float",     "mood:enum",         "rival:GameObject", "lookAt:Transform",
-      "lanes:list",      "lanes.0:record",    "lanes.0.offset:float", "lanes.0.weight:int",
-      "lanes.1:record",  "lanes.1.offset:float", "lanes.1.weight:int", "pair:list",
-      "pair.0:int",      "pair.1:int",        "onFinish:event"};
+      "speed:float",          "mood:enum",          "rival:GameObject",
+      "lookAt:Transform",     "lanes:list",         "lanes.0:record",
+      "lanes.0.offset:float", "lanes.0.weight:int", "lanes.1:record",
+      "lanes.1.offset:float", "lanes.1.weight:int", "pair:list",
+      "pair.0:int",           "pair.1:int",         "onFinish:event"};
   EXPECT_EQ(lister.seen, expected);
   EXPECT_EQ(racer.mood, Mood::Angry);
 }
@@ -184,6 +184,32 @@ TEST(ReflectionTest, InvokeByNameCallsTheMethodLater) {
   EXPECT_EQ(racer.boosts, 0);
   world.RunFrames(2, 0.02f);
   EXPECT_EQ(racer.boosts, 1);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ReflectionTest, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
+  World world;
+  GameObject& outside = world.CreateObject("Camera");
+  GameObject& car = world.CreateObject("Car");
+  GameObject& body = world.CreateObject("Body", &car.transform());
+  Racer& racer = car.AddComponent<Racer>();
+  racer.rival = Ref<GameObject>(body);                 // inside the tree
+  racer.lookAt = Ref<Transform>(outside.transform());  // outside it
+  racer.onFinish.calls = {MethodCall{Ref<GameObject>(body), "", "Boost"}};
+
+  GameObject& copy = world.Instantiate(car);
+  Racer* copied = copy.GetComponent<Racer>();
+  ASSERT_NE(copied, nullptr);
+  GameObject* copiedBody = &copy.transform().GetChild(0)->gameObject();
+  EXPECT_EQ(copied->rival.get(), copiedBody);
+  EXPECT_EQ(copied->lookAt.get(), &outside.transform());
+  EXPECT_EQ(copied->onFinish.calls[0].target.get(), copiedBody);
+  EXPECT_EQ(racer.rival.get(), &body) << "the original keeps its own references";
 }
 
 }  // namespace

@@ -212,7 +212,8 @@ TEST_F(RoutineTest, ThrowingRoutineEndsWithAnErrorLine) {
   RoutineHandle handle = host.StartCoroutine(routine());
   world.Step(kDt);
   EXPECT_FALSE(world.routines().IsRunning(handle));
-  EXPECT_TRUE(capture.Contains(LogLevel::Error, "A routine stopped on an exception: track missing"));
+  EXPECT_TRUE(
+      capture.Contains(LogLevel::Error, "A routine stopped on an exception: track missing"));
   world.RunFrames(2, kDt);
 }
 

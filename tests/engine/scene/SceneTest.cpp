@@ -57,7 +57,8 @@ TEST_F(SceneTest, UnknownScenesAreRefusedWithAnError) {
   world.Step(0.02f);
   EXPECT_EQ(world.scenes().GetActiveScene().name, "Loading");
   EXPECT_EQ(capture.Records().size(), 3u);
-  for (const LogRecord& r : capture.Records()) EXPECT_EQ(r.level, LogLevel::Error);
+  for (const LogRecord& r : capture.Records())
+    EXPECT_EQ(r.level, LogLevel::Error);
 }
 
 TEST_F(SceneTest, PersistentObjectsSurviveLoadsWithTheirChildren) {
