@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -56,6 +57,25 @@ class World {
   T* GetSystem() const {
     for (FrameSystem* system : systems_) {
       if (auto* typed = dynamic_cast<T*>(system)) return typed;
+    }
+    return nullptr;
+  }
+
+  // Services the program provides to game code (stored settings, platform services…), found by
+  // type. The world does not own them; they must outlive it or be withdrawn.
+  template <class T>
+  void Provide(T& service) {
+    Withdraw<T>();
+    services_.push_back(ServiceEntry{&typeid(T), &service});
+  }
+  template <class T>
+  void Withdraw() {
+    std::erase_if(services_, [](const ServiceEntry& e) { return *e.type == typeid(T); });
+  }
+  template <class T>
+  T* Service() const {
+    for (const ServiceEntry& e : services_) {
+      if (*e.type == typeid(T)) return static_cast<T*>(e.service);
     }
     return nullptr;
   }
@@ -126,6 +146,10 @@ class World {
     double due;
     std::int64_t frame;
   };
+  struct ServiceEntry {
+    const std::type_info* type;
+    void* service;
+  };
   struct DelayedDestroy {
     Ref<GameObject> object;
     double due;
@@ -163,6 +187,7 @@ class World {
   RoutineScheduler routines_;
   SceneManager scenes_;
   std::vector<FrameSystem*> systems_;
+  std::vector<ServiceEntry> services_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   // Components that take part in the per-frame phases, in creation order.

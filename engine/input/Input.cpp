@@ -1,0 +1,47 @@
+#include "engine/input/Input.h"
+
+namespace engine {
+
+void InputSystem::Push(PointerEvent event, Vector2 position) {
+  queued_.push_back(RawEvent{RawEvent::Kind::Pointer, event, position, false});
+}
+
+void InputSystem::PushFocus(bool focused) {
+  queued_.push_back(RawEvent{RawEvent::Kind::Focus, PointerEvent::Move, {}, focused});
+}
+
+void InputSystem::PushPause(bool paused) {
+  queued_.push_back(RawEvent{RawEvent::Kind::Pause, PointerEvent::Move, {}, paused});
+}
+
+void InputSystem::PollEvents(World& world) {
+  pointer_.pressedThisFrame = false;
+  pointer_.releasedThisFrame = false;
+  // Handlers of focus events may push new events; those wait for the next frame.
+  applying_.swap(queued_);
+  for (const RawEvent& e : applying_) {
+    switch (e.kind) {
+      case RawEvent::Kind::Pointer:
+        pointer_.position = e.position;
+        if (e.pointer == PointerEvent::Down && !pointer_.held) {
+          pointer_.pressedThisFrame = true;
+          pointer_.held = true;
+        } else if (e.pointer == PointerEvent::Up && pointer_.held) {
+          pointer_.releasedThisFrame = true;
+          pointer_.held = false;
+        }
+        break;
+      case RawEvent::Kind::Focus:
+        focused_ = e.flag;
+        world.SendApplicationFocus(e.flag);
+        break;
+      case RawEvent::Kind::Pause:
+        world.SendApplicationPause(e.flag);
+        break;
+    }
+  }
+  applying_.clear();
+  if (onPointer) onPointer(pointer_);
+}
+
+}  // namespace engine
