@@ -165,6 +165,11 @@ std::string StoredSettings::GetString(std::string_view key, std::string_view fal
 
 bool StoredSettings::HasKey(std::string_view key) const { return values_.contains(key); }
 
+const StoredSettings::StoredValue* StoredSettings::Find(std::string_view key) const {
+  const auto found = values_.find(key);
+  return found == values_.end() ? nullptr : &found->second;
+}
+
 void StoredSettings::SetInt(std::string_view key, int value) {
   auto found = values_.find(key);
   if (found == values_.end()) {

@@ -36,6 +36,9 @@ class StoredSettings {
   bool HasKey(std::string_view key) const;
   void SetInt(std::string_view key, int value);  // replaces any value (of either type) at once
   void SetString(std::string_view key, std::string_view value);
+  // The stored value of a key, whichever its type; null when absent.
+  using StoredValue = std::variant<int, std::string>;
+  const StoredValue* Find(std::string_view key) const;
   void Flush();  // durability barrier: checkpoints the write-ahead log into the main file
   const std::filesystem::path& File() const;
 
