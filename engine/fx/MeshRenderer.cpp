@@ -1,0 +1,13 @@
+#include "engine/fx/MeshRenderer.h"
+
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+void MeshRenderer::Reflect(FieldVisitor& v) {
+  v.Field("mesh", mesh);
+  v.Field("color", color);
+  v.Field("castShadows", castShadows);
+}
+
+}  // namespace engine
