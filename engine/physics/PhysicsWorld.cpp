@@ -1,0 +1,578 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsAccess.h"
+#include "engine/physics/PhysicsBodies.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+using physics_detail::Access;
+using physics_detail::BodyState;
+using physics_detail::ColliderBody;
+using physics_detail::LayerRayCallback;
+using physics_detail::PairDispatcher;
+using physics_detail::PairFilter;
+using physics_detail::ShapePose;
+using physics_detail::ToBullet;
+using physics_detail::ToEngine;
+
+namespace {
+
+// Colliders this close count as touching. Resting contacts hover around zero distance; without
+// this allowance a box lying on the ground would start touching it again and again.
+constexpr float kContactOffset = 0.01f;
+// Bullet needs a finite end point; rays are cut at 100 km.
+constexpr float kMaxRayDistance = 1.0e5f;
+constexpr int kEveryGroup = -1;
+
+// During a deactivation, the objects below the deactivated one are marked inactive only after its
+// components heard OnDisable; looking at every ancestor tells what is about to go.
+bool StaysActive(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    if (!t->gameObject().activeInHierarchy()) return false;
+  }
+  return true;
+}
+
+btTransform PoseOf(const Transform& transform) {
+  return btTransform(ToBullet(transform.rotation()), ToBullet(transform.position()));
+}
+
+std::shared_ptr<const MeshData> MeshOf(const Collider& collider) {
+  const auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider);
+  return meshCollider ? meshCollider->mesh() : nullptr;
+}
+
+std::string Describe(const Collider& collider) {
+  return std::string(collider.TypeName()) + " on '" + collider.gameObject().name() + "'";
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  PhysicsWorld* self;
+  btDefaultCollisionConfiguration configuration;
+  PairDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+  PairFilter filter;
+  Vector3 gravity{0.0f, -9.81f, 0.0f};
+
+  std::vector<std::unique_ptr<ColliderBody>> colliders;
+  std::vector<std::unique_ptr<BodyState>> bodies;
+  physics_detail::ContactTracker contacts;
+  std::uint32_t nextSerial = 0;
+  // Set when objects joined or changed since the broadphase bounds were last refreshed.
+  bool boundsStale = false;
+  // Scratch lists, kept for their capacity.
+  std::vector<ColliderBody*> regrouped;
+  std::vector<Collider*> found;
+
+  explicit Impl(PhysicsWorld& owner) : self(&owner) {
+    dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    dynamics.setGravity(ToBullet(gravity));
+  }
+
+  BodyState* FindOwner(const Collider& collider) const;
+  void Attach(ColliderBody& body);
+  void Detach(ColliderBody& body);
+  void AddStandalone(ColliderBody& body, const ShapePose& pose, bool kinematic);
+  void AddToCompound(BodyState& owner, ColliderBody& body, const ShapePose& pose);
+  void RegroupAttached(BodyState& state);
+  void CreateDynamicBody(BodyState& state);
+  void DestroyDynamicBody(BodyState& state);
+  void UpdateMass(BodyState& state);
+  void ApplyGravity(BodyState& state);
+  void ApplySettings(BodyState& state);
+  void ApplySettings(ColliderBody& body);
+  void SyncPose(ColliderBody& body);
+  void SyncParts(BodyState& state);
+  void SyncTeleport(BodyState& state);
+  void SyncAll();
+  void WriteBack();
+  void CollectTouches();
+  // Contact points are cached in each shape's own frame; after a shape changed size they would
+  // describe the old surface, so its pairs start over.
+  void ForgetContacts(btCollisionObject& object) {
+    if (object.getBroadphaseHandle())
+      dynamics.getPairCache()->cleanProxyFromPairs(object.getBroadphaseHandle(), &dispatcher);
+  }
+  void RefreshBounds() {
+    dynamics.updateAabbs();
+    boundsStale = false;
+  }
+};
+
+// ---- Joining and leaving -------------------------------------------------------------------
+
+BodyState* PhysicsWorld::Impl::FindOwner(const Collider& collider) const {
+  for (const Transform* t = &collider.transform(); t; t = t->parent()) {
+    for (const auto& component : t->gameObject().components()) {
+      auto* rigidbody = dynamic_cast<Rigidbody*>(component.get());
+      if (!rigidbody) continue;
+      if (Access::World(*rigidbody) == self && Access::Body(*rigidbody))
+        return Access::Body(*rigidbody);
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::Attach(ColliderBody& body) {
+  Collider& collider = *body.collider;
+  body.trigger = collider.isTrigger;
+  BodyState* owner = FindOwner(collider);
+  body.owner = owner;
+  body.rigidbody = owner ? owner->rigidbody : nullptr;
+  if (owner) owner->attached.push_back(&body);
+
+  const ColliderShape outline = collider.shape();
+  const bool dynamicOwner = owner && owner->body;
+  const bool part = dynamicOwner && !body.trigger && outline.kind != ColliderShape::Kind::Mesh;
+  if (dynamicOwner && !body.trigger && outline.kind == ColliderShape::Kind::Mesh)
+    Log::Warning(Describe(collider) +
+                 " is a triangle mesh on a dynamic rigid body; it follows the body but takes no "
+                 "part in its motion");
+
+  const ShapePose pose =
+      part ? physics_detail::PoseRelativeTo(collider, owner->rigidbody->transform())
+           : physics_detail::WorldPose(collider);
+  std::string error;
+  if (!body.geometry.Build(outline, MeshOf(collider), pose.scale, error)) {
+    if (!error.empty()) Log::Error(Describe(collider) + ": the mesh " + error);
+    return;
+  }
+  if (part) {
+    AddToCompound(*owner, body, pose);
+  } else {
+    AddStandalone(body, pose, owner != nullptr);
+  }
+  boundsStale = true;
+}
+
+void PhysicsWorld::Impl::Detach(ColliderBody& body) {
+  if (body.object) {
+    dynamics.removeRigidBody(body.object.get());
+    body.object.reset();
+  }
+  if (body.owner) {
+    if (body.inCompound) {
+      body.owner->compound->removeChildShape(body.geometry.shape());
+      UpdateMass(*body.owner);
+    }
+    std::erase(body.owner->attached, &body);
+  }
+  body.inCompound = false;
+  body.owner = nullptr;
+  body.rigidbody = nullptr;
+  body.geometry.Clear();
+  boundsStale = true;
+}
+
+void PhysicsWorld::Impl::AddStandalone(ColliderBody& body, const ShapePose& pose, bool kinematic) {
+  // Static and kinematic objects have no motion state: we place them ourselves every step, and a
+  // motion state would have Bullet overwrite a kinematic object's placement.
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body.geometry.shape());
+  body.object = std::make_unique<btRigidBody>(info);
+  btRigidBody& object = *body.object;
+  int flags = object.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  // A kinematic object must not be flagged static too, or Bullet never computes its velocity
+  // from its moves and it could not push dynamic bodies.
+  flags |= kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object.setCollisionFlags(flags);
+  object.setUserPointer(&body);
+  object.setUserIndex(physics_detail::kColliderObject);
+  object.setWorldTransform(pose.ToTransform());
+  object.setInterpolationWorldTransform(pose.ToTransform());
+  if (kinematic) object.setActivationState(DISABLE_DEACTIVATION);
+  dynamics.addRigidBody(&object, kEveryGroup, kEveryGroup);
+}
+
+void PhysicsWorld::Impl::AddToCompound(BodyState& owner, ColliderBody& body,
+                                       const ShapePose& pose) {
+  body.geometry.shape()->setUserPointer(&body);
+  owner.compound->addChildShape(pose.ToTransform(), body.geometry.shape());
+  body.inCompound = true;
+  UpdateMass(owner);
+}
+
+// Rebuilds every collider of a body, after the body changed kind or left.
+void PhysicsWorld::Impl::RegroupAttached(BodyState& state) {
+  regrouped.assign(state.attached.begin(), state.attached.end());
+  for (ColliderBody* body : regrouped)
+    Detach(*body);
+  for (ColliderBody* body : regrouped) {
+    if (StaysActive(body->collider->gameObject())) Attach(*body);
+  }
+  regrouped.clear();
+}
+
+// ---- Dynamic bodies ------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::CreateDynamicBody(BodyState& state) {
+  Rigidbody& rigidbody = *state.rigidbody;
+  state.mass = rigidbody.mass;
+  state.useGravity = rigidbody.useGravity;
+  state.compound = std::make_unique<btCompoundShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(std::max(state.mass, 1.0e-6f), nullptr,
+                                                state.compound.get());
+  state.body = std::make_unique<btRigidBody>(info);
+  btRigidBody& body = *state.body;
+  body.setUserPointer(&state);
+  body.setUserIndex(physics_detail::kBodyObject);
+  // Bodies never sleep: a sleeping body would not wake when scenery is moved into it.
+  body.setActivationState(DISABLE_DEACTIVATION);
+  const btTransform pose = PoseOf(rigidbody.transform());
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  state.lastPosition = rigidbody.transform().position();
+  state.lastRotation = rigidbody.transform().rotation();
+  dynamics.addRigidBody(&body, kEveryGroup, kEveryGroup);
+  UpdateMass(state);
+  ApplyGravity(state);
+  body.setLinearVelocity(ToBullet(Access::Velocity(rigidbody)));
+  body.setAngularVelocity(ToBullet(Access::AngularVelocity(rigidbody)));
+  boundsStale = true;
+}
+
+void PhysicsWorld::Impl::DestroyDynamicBody(BodyState& state) {
+  if (!state.body) return;
+  Access::Velocity(*state.rigidbody) = ToEngine(state.body->getLinearVelocity());
+  Access::AngularVelocity(*state.rigidbody) = ToEngine(state.body->getAngularVelocity());
+  dynamics.removeRigidBody(state.body.get());
+  state.body.reset();
+  state.compound.reset();
+}
+
+void PhysicsWorld::Impl::UpdateMass(BodyState& state) {
+  if (!state.body) return;
+  const btScalar mass = std::max(state.mass, 1.0e-6f);
+  btVector3 inertia(0, 0, 0);
+  if (state.compound->getNumChildShapes() > 0) {
+    state.compound->calculateLocalInertia(mass, inertia);
+  } else {
+    // No solid parts: spin it like a ball half a metre across.
+    const btScalar ball = btScalar(0.4) * mass * btScalar(0.25) * btScalar(0.25);
+    inertia.setValue(ball, ball, ball);
+  }
+  state.body->setMassProps(mass, inertia);
+  state.body->updateInertiaTensor();
+  ApplyGravity(state);  // Bullet keeps gravity as a force, which depends on the mass
+}
+
+void PhysicsWorld::Impl::ApplyGravity(BodyState& state) {
+  if (!state.body) return;
+  btRigidBody& body = *state.body;
+  const int flags = body.getFlags();
+  body.setFlags(state.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY
+                                 : flags | BT_DISABLE_WORLD_GRAVITY);
+  body.setGravity(state.useGravity ? ToBullet(gravity) : btVector3(0, 0, 0));
+}
+
+// ---- Each step -----------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::ApplySettings(BodyState& state) {
+  Rigidbody& rigidbody = *state.rigidbody;
+  if (rigidbody.isKinematic != state.kinematic) {
+    regrouped.assign(state.attached.begin(), state.attached.end());
+    for (ColliderBody* body : regrouped)
+      Detach(*body);
+    DestroyDynamicBody(state);
+    state.kinematic = rigidbody.isKinematic;
+    if (state.kinematic) {
+      // A kinematic body does not carry on the motion it had.
+      Access::Velocity(rigidbody) = Vector3::zero;
+      Access::AngularVelocity(rigidbody) = Vector3::zero;
+    } else {
+      CreateDynamicBody(state);
+    }
+    for (ColliderBody* body : regrouped)
+      Attach(*body);
+    regrouped.clear();
+  }
+  if (!state.body) return;
+  if (rigidbody.mass != state.mass) {
+    state.mass = rigidbody.mass;
+    UpdateMass(state);
+  }
+  if (rigidbody.useGravity != state.useGravity) {
+    state.useGravity = rigidbody.useGravity;
+    ApplyGravity(state);
+  }
+}
+
+void PhysicsWorld::Impl::ApplySettings(ColliderBody& body) {
+  const Collider& collider = *body.collider;
+  // Becoming a trigger or taking another mesh changes what kind of object it is; sizes and
+  // scales are applied in place while placing it.
+  if (collider.isTrigger != body.trigger || !body.geometry.SameSource(collider.shape())) {
+    Detach(body);
+    Attach(body);
+  }
+}
+
+void PhysicsWorld::Impl::SyncPose(ColliderBody& body) {
+  if (!body.object) return;
+  const ShapePose pose = physics_detail::WorldPose(*body.collider);
+  if (body.geometry.Adapt(body.collider->shape(), pose.scale)) ForgetContacts(*body.object);
+  body.object->setWorldTransform(pose.ToTransform());
+}
+
+// Places the parts of a dynamic body where their objects sit relative to the body's object.
+void PhysicsWorld::Impl::SyncParts(BodyState& state) {
+  btCompoundShape& compound = *state.compound;
+  const Transform& root = state.rigidbody->transform();
+  bool changed = false;
+  for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+    auto& body = *static_cast<ColliderBody*>(compound.getChildShape(i)->getUserPointer());
+    const ShapePose pose = physics_detail::PoseRelativeTo(*body.collider, root);
+    const bool resized = body.geometry.Adapt(body.collider->shape(), pose.scale);
+    const btTransform placement = pose.ToTransform();
+    if (resized || !(placement == compound.getChildTransform(i))) {
+      compound.updateChildTransform(i, placement, false);
+      changed = true;
+    }
+  }
+  if (changed) {
+    compound.recalculateLocalAabb();
+    UpdateMass(state);
+    // A part moved within the body changes the body's shape just as a resize does.
+    ForgetContacts(*state.body);
+  }
+}
+
+// Setting a dynamic body's transform from code moves the body there.
+void PhysicsWorld::Impl::SyncTeleport(BodyState& state) {
+  const Transform& transform = state.rigidbody->transform();
+  const Vector3 position = transform.position();
+  const Quaternion rotation = transform.rotation();
+  if (position == state.lastPosition && rotation == state.lastRotation) return;
+  const btTransform pose(ToBullet(rotation), ToBullet(position));
+  state.body->setWorldTransform(pose);
+  state.body->setInterpolationWorldTransform(pose);
+  state.lastPosition = position;
+  state.lastRotation = rotation;
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    ApplySettings(*bodies[i]);
+  for (std::size_t i = 0; i < colliders.size(); ++i)
+    ApplySettings(*colliders[i]);
+  for (const auto& body : colliders)
+    SyncPose(*body);
+  for (const auto& state : bodies) {
+    if (!state->body) continue;
+    SyncTeleport(*state);
+    SyncParts(*state);
+  }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  for (const auto& state : bodies) {
+    if (!state->body) continue;
+    const btTransform& pose = state->body->getWorldTransform();
+    Transform& transform = state->rigidbody->transform();
+    transform.SetPositionAndRotation(ToEngine(pose.getOrigin()), ToEngine(pose.getRotation()));
+    // Remember the pose as the transform reads it back, so only a move from code counts as one.
+    state->lastPosition = transform.position();
+    state->lastRotation = transform.rotation();
+  }
+}
+
+void PhysicsWorld::Impl::CollectTouches() {
+  for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+    const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+    for (int j = 0; j < manifold.getNumContacts(); ++j) {
+      const btManifoldPoint& point = manifold.getContactPoint(j);
+      if (point.getDistance() > kContactOffset) continue;
+      ColliderBody* a = physics_detail::ColliderBodyOf(*manifold.getBody0(), point.m_index0);
+      ColliderBody* b = physics_detail::ColliderBodyOf(*manifold.getBody1(), point.m_index1);
+      if (!a || !b || a == b) continue;
+      physics_detail::Touch touch;
+      touch.first = a->collider;
+      touch.second = b->collider;
+      touch.firstSerial = a->serial;
+      touch.secondSerial = b->serial;
+      touch.trigger = a->trigger || b->trigger;
+      touch.point = ToEngine((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+      // Bullet's normal points from the second object towards the first.
+      touch.normal = ToEngine(point.m_normalWorldOnB).normalized();
+      touch.depth = -point.getDistance();
+      contacts.Add(touch);
+    }
+  }
+  contacts.FinishStep();
+}
+
+// ---- PhysicsWorld --------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components may outlive the simulation; they find themselves outside one afterwards.
+  for (const auto& body : impl_->colliders) {
+    impl_->Detach(*body);
+    Access::World(*body->collider) = nullptr;
+    Access::Body(*body->collider) = nullptr;
+    Access::Serial(*body->collider) = 0;
+  }
+  for (const auto& state : impl_->bodies) {
+    impl_->DestroyDynamicBody(*state);
+    Access::World(*state->rigidbody) = nullptr;
+    Access::Body(*state->rigidbody) = nullptr;
+  }
+}
+
+void PhysicsWorld::PhysicsStep(World& world) {
+  Impl& impl = *impl_;
+  impl.SyncAll();
+  const float step = world.time().fixedDeltaTime;
+  // One step of exactly fixedDeltaTime: no substeps, no interpolation.
+  impl.dynamics.stepSimulation(step, 0, step);
+  // The step refreshed every bound, but dynamic bodies have moved on since.
+  impl.boundsStale = std::any_of(impl.bodies.begin(), impl.bodies.end(),
+                                 [](const auto& state) { return state->body != nullptr; });
+  impl.WriteBack();
+  impl.CollectTouches();
+}
+
+Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(Vector3 gravity) {
+  impl_->gravity = gravity;
+  impl_->dynamics.setGravity(ToBullet(gravity));
+  for (const auto& state : impl_->bodies)
+    impl_->ApplyGravity(*state);
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                           RaycastHit& hit) const {
+  const float length = direction.magnitude();
+  if (!(length > 1.0e-6f) || !(maxDistance > 0.0f)) return false;
+  const float reach = std::min(maxDistance, kMaxRayDistance);
+  const Vector3 unit = direction / length;
+  // Objects that joined since the last step have placements but possibly stale bounds.
+  if (impl_->boundsStale) impl_->RefreshBounds();
+  const btVector3 from = ToBullet(origin);
+  const btVector3 to = ToBullet(origin + unit * reach);
+  LayerRayCallback callback(from, to, layerMask);
+  impl_->dynamics.rayTest(from, to, callback);
+  if (!callback.hasHit() || !callback.collider) return false;
+  hit.point = ToEngine(callback.m_hitPointWorld);
+  hit.normal = ToEngine(callback.m_hitNormalWorld).normalized();
+  hit.distance = callback.m_closestHitFraction * reach;
+  hit.collider = callback.collider;
+  return true;
+}
+
+void PhysicsWorld::SyncTransforms() {
+  impl_->SyncAll();
+  impl_->RefreshBounds();
+}
+
+int PhysicsWorld::colliderCount() const {
+  return static_cast<int>(
+      std::count_if(impl_->colliders.begin(), impl_->colliders.end(),
+                    [](const auto& body) { return body->object != nullptr || body->inCompound; }));
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  if (Access::Body(collider)) return;
+  auto body = std::make_unique<ColliderBody>();
+  body->collider = &collider;
+  body->serial = ++impl_->nextSerial;
+  Access::World(collider) = this;
+  Access::Body(collider) = body.get();
+  Access::Serial(collider) = body->serial;
+  ColliderBody& added = *body;
+  impl_->colliders.push_back(std::move(body));
+  impl_->Attach(added);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+  ColliderBody* body = Access::Body(collider);
+  if (!body) return;
+  impl_->Detach(*body);
+  impl_->contacts.Forget(body->serial);
+  Access::World(collider) = nullptr;
+  Access::Body(collider) = nullptr;
+  Access::Serial(collider) = 0;
+  std::erase_if(impl_->colliders, [body](const auto& b) { return b.get() == body; });
+}
+
+void PhysicsWorld::RefreshCollider(Collider& collider) {
+  ColliderBody* body = Access::Body(collider);
+  if (!body) return;
+  if (body->owner) impl_->ApplySettings(*body->owner);
+  impl_->ApplySettings(*body);
+  impl_->SyncPose(*body);
+  if (body->inCompound) impl_->SyncParts(*body->owner);
+  impl_->boundsStale = true;
+}
+
+void PhysicsWorld::AddRigidbody(Rigidbody& rigidbody) {
+  if (Access::Body(rigidbody)) return;
+  auto state = std::make_unique<BodyState>();
+  state->rigidbody = &rigidbody;
+  state->kinematic = rigidbody.isKinematic;
+  state->mass = rigidbody.mass;
+  state->useGravity = rigidbody.useGravity;
+  Access::World(rigidbody) = this;
+  Access::Body(rigidbody) = state.get();
+  BodyState& added = *state;
+  impl_->bodies.push_back(std::move(state));
+  if (!added.kinematic) impl_->CreateDynamicBody(added);
+  // Colliders already simulated below this object now move with it.
+  impl_->found.clear();
+  rigidbody.gameObject().GetComponentsInChildren(impl_->found);
+  for (Collider* collider : impl_->found) {
+    if (ColliderBody* body = Access::Body(*collider); body && Access::World(*collider) == this) {
+      impl_->Detach(*body);
+      impl_->Attach(*body);
+    }
+  }
+  impl_->found.clear();
+}
+
+void PhysicsWorld::RemoveRigidbody(Rigidbody& rigidbody) {
+  BodyState* state = Access::Body(rigidbody);
+  if (!state) return;
+  // Out of the simulation first, so its colliders look for another body (or none) when
+  // re-attached.
+  std::unique_ptr<BodyState> owned;
+  for (auto& b : impl_->bodies) {
+    if (b.get() == state) owned = std::move(b);
+  }
+  std::erase(impl_->bodies, nullptr);
+  Access::Body(rigidbody) = nullptr;
+  impl_->RegroupAttached(*state);
+  impl_->DestroyDynamicBody(*state);
+  Access::World(rigidbody) = nullptr;
+  Access::Body(rigidbody) = nullptr;
+}
+
+void PhysicsWorld::ApplyRigidbodySettings(Rigidbody& rigidbody) {
+  if (BodyState* state = Access::Body(rigidbody)) impl_->ApplySettings(*state);
+}
+
+bool Physics::Raycast(World& world, Vector3 origin, Vector3 direction, float maxDistance,
+                      int layerMask, RaycastHit& hit) {
+  const PhysicsWorld* physics = world.GetSystem<PhysicsWorld>();
+  return physics && physics->Raycast(origin, direction, maxDistance, layerMask, hit);
+}
+
+}  // namespace engine
