@@ -422,6 +422,18 @@ void World::Destroy(Component& component) {
   pendingComponentDestroys_.push_back(&component);
 }
 
+void World::DestroyUnwoken(GameObject& object) {
+  if (object.woken_) {
+    Log::Error("DestroyUnwoken: '" + object.name_ + "' has already woken; it goes at frame end");
+    Destroy(object);
+    return;
+  }
+  // Nothing of the tree has run a hook, so it can go at once; only the batch still points at it.
+  DestroyNow(object);
+  std::erase_if(batch_, [](const GameObject* o) { return o->destroyed_; });
+  RemoveDestroyed();
+}
+
 void World::ProcessDestroys() {
   // OnDestroy may destroy more; keep going until nothing is left.
   while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {

@@ -91,6 +91,10 @@ class World {
   // `delaySeconds` of game time.
   void Destroy(GameObject& object, float delaySeconds = 0.0f);
   void Destroy(Component& component);
+  // Destroys at once, with no hook running, an object tree made inside the current batch that has
+  // not woken yet: how a scene file that failed half-way is undone. An object that has already
+  // woken is destroyed at the end of the frame instead, as by Destroy.
+  void DestroyUnwoken(GameObject& object);
   // Keeps the object's whole tree alive across scene loads.
   void DontDestroyOnLoad(GameObject& object);
 

@@ -1,0 +1,527 @@
+#include "engine/serial/SceneLoader.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/World.h"
+#include "engine/serial/JsonFieldReader.h"
+#include "engine/serial/ObjectPath.h"
+#include "engine/serial/TemplateShelf.h"
+
+namespace engine {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string LoadError::ToString() const {
+  return jsonPath.empty() ? file + ": " + message : file + ": " + jsonPath + ": " + message;
+}
+
+namespace {
+
+using Keys = std::span<const std::string_view>;
+constexpr std::string_view kSceneKeys[] = {"include", "objects"};
+constexpr std::string_view kObjectKeys[] = {"name",      "template",   "tag",
+                                            "layer",     "active",     "transform",
+                                            "overrides", "components", "children"};
+constexpr std::string_view kTransformKeys[] = {"position", "rotation", "scale"};
+constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields"};
+constexpr std::string_view kOverrideKeys[] = {"path", "active", "type", "enabled", "fields"};
+constexpr std::string_view kTemplateFileKeys[] = {"object"};
+
+void RejectUnknownKeys(const json& object, Keys allowed, JsonCursor& at) {
+  for (const auto& [key, value] : object.items()) {
+    if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
+    std::string names;
+    for (std::string_view name : allowed)
+      names += (names.empty() ? "" : ", ") + std::string(name);
+    JsonCursor::Step step(at, key);
+    at.Fail("unknown key \"" + key + "\" (expected one of: " + names + ")");
+  }
+}
+
+const json* Member(const json& object, std::string_view key) {
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+const json& ExpectList(const json& value, JsonCursor& at, const char* what) {
+  if (!value.is_array())
+    at.Fail(std::string("expected a list of ") + what + ", got " + DescribeJson(value));
+  return value;
+}
+
+const json& ExpectObject(const json& value, JsonCursor& at, const char* what) {
+  if (!value.is_object()) at.Fail(std::string("expected ") + what + ", got " + DescribeJson(value));
+  return value;
+}
+
+std::string SyntaxMessage(const json::parse_error& e) {
+  // nlohmann says "[json.exception.parse_error.101] parse error at line 3, column 10: ...".
+  const std::string what = e.what();
+  const std::string marker = "parse error ";
+  const std::size_t at = what.find(marker);
+  const std::string detail = at == std::string::npos ? what : what.substr(at + marker.size());
+  return detail.starts_with("at ") ? "invalid JSON " + detail : "invalid JSON: " + detail;
+}
+
+// The identity of a file for caches and cycle checks: the same file named two ways is one file.
+std::string CanonicalKey(const std::string& name) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(name, ec);
+  fs::path canonical = fs::weakly_canonical(absolute, ec);
+  if (ec) canonical = absolute.lexically_normal();
+  return canonical.string();
+}
+
+// One file being read.
+struct Document {
+  std::string name;  // as named: in messages, and where its relative paths start
+  std::string key;   // CanonicalKey
+  json root;
+};
+
+// A component whose references wait for the second pass.
+struct PendingFields {
+  Component* component;
+  const json* fields;
+  const Document* document;
+  std::string jsonPath;
+};
+
+// The objects that the references of a scene (with its includes), or of one template, resolve
+// among, and the components waiting for them.
+struct Scope {
+  bool isTemplate = false;
+  std::vector<GameObject*> roots;
+  std::vector<PendingFields> pending;
+};
+
+struct TemplateInProgress {
+  std::string key;
+  std::string name;
+  GameObject* root = nullptr;  // once created
+};
+
+// One call to the loader: every file it reads, everything it creates (to undo on failure).
+class LoadSession {
+ public:
+  LoadSession(World& world, const ComponentRegistry& registry)
+      : world_(world), registry_(registry) {}
+
+  // Runs `load` inside a batch, so nothing wakes before the whole load has succeeded; on failure
+  // everything created is destroyed again before anything has woken.
+  template <class Load>
+  bool Run(const std::string& name, Load load, LoadError& error) {
+    bool ok = false;
+    world_.BeginBatch();
+    try {
+      load();
+      ok = true;
+    } catch (const LoadFailure& failure) {
+      error = failure.error;
+    } catch (const std::exception& e) {
+      error = LoadError{name, "", std::string("cannot be loaded: ") + e.what()};
+    }
+    if (!ok) Undo();
+    world_.EndBatch();
+    return ok;
+  }
+
+  void LoadScene(const std::string& name, const std::string_view* text) {
+    LoadSceneDocument(name, text, nullptr);
+    ResolveReferences(scene_);
+  }
+
+  // The root of the template file `name`: from the shelf, or loaded now. A reference (not an
+  // instance) may name a template still being loaded: its root already exists.
+  GameObject& TemplateRoot(const std::string& name, JsonCursor* from, bool forReference);
+
+  static std::string Relative(const Document& from, std::string_view file) {
+    return (fs::path(from.name).parent_path() / fs::path(file)).lexically_normal().string();
+  }
+
+ private:
+  class References;
+
+  Document& Read(const std::string& name, const std::string_view* text, JsonCursor* from);
+  void LoadSceneDocument(const std::string& name, const std::string_view* text, JsonCursor* from);
+  GameObject& BuildObject(const json& j, Transform* parent, bool top, JsonCursor& at,
+                          const Document& doc, Scope& scope);
+  void ApplyTransform(Transform& transform, const json& j, JsonCursor& at);
+  void AddComponent(GameObject& object, const json& j, JsonCursor& at, const Document& doc,
+                    Scope& scope);
+  void ApplyOverride(GameObject& instance, const json& j, JsonCursor& at, const Document& doc,
+                     Scope& scope);
+  void ApplyComponentSettings(Component& component, const json& j, JsonCursor& at,
+                              const Document& doc, Scope& scope);
+  void ResolveReferences(Scope& scope);
+  TemplateShelf& Shelf();
+  void Undo();
+
+  World& world_;
+  const ComponentRegistry& registry_;
+  std::vector<std::unique_ptr<Document>> documents_;
+  std::vector<const Document*> includeStack_;
+  std::vector<TemplateInProgress> templateStack_;
+  Scope scene_;
+  TemplateShelf* shelf_ = nullptr;
+  // Top-level objects made by this load (scene roots, template roots, the shelf), in order.
+  std::vector<Ref<GameObject>> created_;
+};
+
+// References of one file resolve among the objects of its scope; templates it names are found
+// relative to it.
+class LoadSession::References final : public ReferenceSource {
+ public:
+  References(LoadSession& session, const ObjectPathScope& paths, const Document& doc)
+      : session_(session), paths_(paths), doc_(doc) {}
+  GameObject* FindObject(std::string_view path, std::string& error) override {
+    return paths_.Find(path, error);
+  }
+  GameObject& TemplateRoot(std::string_view file, JsonCursor& at) override {
+    return session_.TemplateRoot(Relative(doc_, file), &at, true);
+  }
+
+ private:
+  LoadSession& session_;
+  const ObjectPathScope& paths_;
+  const Document& doc_;
+};
+
+Document& LoadSession::Read(const std::string& name, const std::string_view* text,
+                            JsonCursor* from) {
+  auto doc = std::make_unique<Document>();
+  doc->name = name;
+  doc->key = CanonicalKey(name);
+  std::string content;
+  if (!text) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+      const std::string problem = fs::exists(name) ? "cannot read" : "no such file";
+      if (from) from->Fail(problem + " \"" + name + "\"");
+      throw LoadFailure{LoadError{name, "", problem}};
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    content = std::move(buffer).str();
+  }
+  try {
+    doc->root = json::parse(text ? std::string_view(*text) : std::string_view(content), nullptr,
+                            true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    throw LoadFailure{LoadError{name, "", SyntaxMessage(e)}};
+  } catch (const json::exception& e) {
+    // A number too large for a double, for one.
+    throw LoadFailure{LoadError{name, "", std::string("invalid JSON: ") + e.what()}};
+  }
+  documents_.push_back(std::move(doc));
+  return *documents_.back();
+}
+
+void LoadSession::LoadSceneDocument(const std::string& name, const std::string_view* text,
+                                    JsonCursor* from) {
+  const std::string key = CanonicalKey(name);
+  for (std::size_t i = 0; i < includeStack_.size(); ++i) {
+    if (includeStack_[i]->key != key) continue;
+    std::string chain;
+    for (std::size_t j = i; j < includeStack_.size(); ++j)
+      chain += includeStack_[j]->name + " -> ";
+    from->Fail("include cycle: " + chain + name);
+  }
+  const Document& doc = Read(name, text, from);
+  includeStack_.push_back(&doc);
+  JsonCursor at(doc.name);
+  ExpectObject(doc.root, at, "a scene {\"include\": [...], \"objects\": [...]}");
+  RejectUnknownKeys(doc.root, kSceneKeys, at);
+  // Included levels come first, so their objects are there before this file's own.
+  if (const json* includes = Member(doc.root, "include")) {
+    JsonCursor::Step step(at, "include");
+    ExpectList(*includes, at, "file names");
+    for (std::size_t i = 0; i < includes->size(); ++i) {
+      JsonCursor::Step item(at, i);
+      LoadSceneDocument(Relative(doc, ReadText((*includes)[i], at)), nullptr, &at);
+    }
+  }
+  if (const json* objects = Member(doc.root, "objects")) {
+    JsonCursor::Step step(at, "objects");
+    ExpectList(*objects, at, "objects");
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+      JsonCursor::Step item(at, i);
+      scene_.roots.push_back(&BuildObject((*objects)[i], nullptr, true, at, doc, scene_));
+    }
+  }
+  includeStack_.pop_back();
+}
+
+GameObject& LoadSession::TemplateRoot(const std::string& name, JsonCursor* from,
+                                      bool forReference) {
+  const std::string key = CanonicalKey(name);
+  if (!shelf_) shelf_ = TemplateShelf::Of(world_);
+  if (GameObject* loaded = shelf_ ? shelf_->Find(key) : nullptr) return *loaded;
+  for (std::size_t i = 0; i < templateStack_.size(); ++i) {
+    if (templateStack_[i].key != key) continue;
+    if (forReference && templateStack_[i].root) return *templateStack_[i].root;
+    std::string chain;
+    for (std::size_t j = i; j < templateStack_.size(); ++j)
+      chain += templateStack_[j].name + " -> ";
+    from->Fail("template cycle: " + chain + name);
+  }
+  const Document& doc = Read(name, nullptr, from);
+  templateStack_.push_back(TemplateInProgress{key, name});
+  JsonCursor at(doc.name);
+  const char* shape = "a template file: {\"object\": {...}} with one object tree";
+  ExpectObject(doc.root, at, shape);
+  RejectUnknownKeys(doc.root, kTemplateFileKeys, at);
+  const json* object = Member(doc.root, "object");
+  if (!object) at.Fail(std::string("missing \"object\": expected ") + shape);
+
+  Scope scope;
+  scope.isTemplate = true;
+  {
+    JsonCursor::Step step(at, "object");
+    scope.roots.push_back(&BuildObject(*object, &Shelf().transform(), true, at, doc, scope));
+  }
+  ResolveReferences(scope);
+  templateStack_.pop_back();
+  Shelf().Add(key, *scope.roots.front());
+  return *scope.roots.front();
+}
+
+GameObject& LoadSession::BuildObject(const json& j, Transform* parent, bool top, JsonCursor& at,
+                                     const Document& doc, Scope& scope) {
+  ExpectObject(j, at, "an object {\"name\": ...}");
+  RejectUnknownKeys(j, kObjectKeys, at);
+  const json* name = Member(j, "name");
+  if (!name) at.Fail("missing \"name\"");
+  std::string objectName;
+  {
+    JsonCursor::Step step(at, "name");
+    objectName = ReadText(*name, at);
+  }
+
+  GameObject* object = nullptr;
+  const json* templateFile = Member(j, "template");
+  if (templateFile) {
+    JsonCursor::Step step(at, "template");
+    GameObject& source = TemplateRoot(Relative(doc, ReadText(*templateFile, at)), &at, false);
+    object = &world_.Instantiate(source, parent);
+  } else {
+    object = &world_.CreateObject(objectName, parent);
+  }
+  if (top) created_.emplace_back(*object);
+  if (top && scope.isTemplate) templateStack_.back().root = object;
+  object->SetName(std::move(objectName));
+
+  if (const json* tag = Member(j, "tag")) {
+    JsonCursor::Step step(at, "tag");
+    object->SetTag(ReadText(*tag, at));
+  }
+  if (const json* layer = Member(j, "layer")) {
+    JsonCursor::Step step(at, "layer");
+    object->SetLayer(ReadInt(*layer, at, 0, 31));
+  }
+  if (const json* active = Member(j, "active")) {
+    JsonCursor::Step step(at, "active");
+    object->SetActive(ReadBool(*active, at));
+  }
+  if (const json* transform = Member(j, "transform")) {
+    JsonCursor::Step step(at, "transform");
+    ApplyTransform(object->transform(), *transform, at);
+  }
+  if (const json* overrides = Member(j, "overrides")) {
+    JsonCursor::Step step(at, "overrides");
+    if (!templateFile) at.Fail("overrides apply to template instances only (no \"template\" here)");
+    ExpectList(*overrides, at, "overrides");
+    for (std::size_t i = 0; i < overrides->size(); ++i) {
+      JsonCursor::Step item(at, i);
+      ApplyOverride(*object, (*overrides)[i], at, doc, scope);
+    }
+  }
+  if (const json* components = Member(j, "components")) {
+    JsonCursor::Step step(at, "components");
+    ExpectList(*components, at, "components");
+    for (std::size_t i = 0; i < components->size(); ++i) {
+      JsonCursor::Step item(at, i);
+      AddComponent(*object, (*components)[i], at, doc, scope);
+    }
+  }
+  if (const json* children = Member(j, "children")) {
+    JsonCursor::Step step(at, "children");
+    ExpectList(*children, at, "objects");
+    for (std::size_t i = 0; i < children->size(); ++i) {
+      JsonCursor::Step item(at, i);
+      BuildObject((*children)[i], &object->transform(), false, at, doc, scope);
+    }
+  }
+  return *object;
+}
+
+void LoadSession::ApplyTransform(Transform& transform, const json& j, JsonCursor& at) {
+  ExpectObject(j, at, "a transform {\"position\", \"rotation\", \"scale\"}");
+  RejectUnknownKeys(j, kTransformKeys, at);
+  if (const json* position = Member(j, "position")) {
+    JsonCursor::Step step(at, "position");
+    transform.SetLocalPosition(ReadVector3(*position, at));
+  }
+  if (const json* rotation = Member(j, "rotation")) {
+    JsonCursor::Step step(at, "rotation");
+    transform.SetLocalRotation(ReadRotation(*rotation, at));
+  }
+  if (const json* scale = Member(j, "scale")) {
+    JsonCursor::Step step(at, "scale");
+    transform.SetLocalScale(ReadVector3(*scale, at));
+  }
+}
+
+void LoadSession::AddComponent(GameObject& object, const json& j, JsonCursor& at,
+                               const Document& doc, Scope& scope) {
+  ExpectObject(j, at, "a component {\"type\": ...}");
+  RejectUnknownKeys(j, kComponentKeys, at);
+  const json* type = Member(j, "type");
+  if (!type) at.Fail("missing \"type\"");
+  std::unique_ptr<Component> component;
+  {
+    JsonCursor::Step step(at, "type");
+    const std::string& typeName = ReadText(*type, at);
+    if (typeName == Transform::kTypeName)
+      at.Fail("every object has its Transform: set it with \"transform\"");
+    component = registry_.Create(typeName);
+    if (!component) at.Fail("unknown component type \"" + typeName + "\"");
+  }
+  Component& attached = object.Attach(std::move(component));
+  ApplyComponentSettings(attached, j, at, doc, scope);
+}
+
+void LoadSession::ApplyOverride(GameObject& instance, const json& j, JsonCursor& at,
+                                const Document& doc, Scope& scope) {
+  ExpectObject(j, at, "an override {\"path\", \"type\", \"fields\"}");
+  RejectUnknownKeys(j, kOverrideKeys, at);
+  std::string path;
+  GameObject* target = &instance;
+  if (const json* pathJson = Member(j, "path")) {
+    JsonCursor::Step step(at, "path");
+    path = ReadText(*pathJson, at);
+    target = FindBelow(instance, path);
+    if (!target) at.Fail("no object \"" + path + "\" in the template instance");
+  }
+  if (const json* active = Member(j, "active")) {
+    JsonCursor::Step step(at, "active");
+    target->SetActive(ReadBool(*active, at));
+  }
+  const json* type = Member(j, "type");
+  if (!type) {
+    if (Member(j, "enabled") || Member(j, "fields"))
+      at.Fail("missing \"type\": the component whose \"enabled\" or \"fields\" change");
+    return;
+  }
+  Component* component = nullptr;
+  {
+    JsonCursor::Step step(at, "type");
+    const std::string& typeName = ReadText(*type, at);
+    for (const auto& c : target->components()) {
+      if (c->TypeName() == typeName) {
+        component = c.get();
+        break;
+      }
+    }
+    if (!component) {
+      at.Fail("no component " + typeName + " on " +
+              (path.empty() ? std::string("the instance root") : "\"" + path + "\""));
+    }
+  }
+  ApplyComponentSettings(*component, j, at, doc, scope);
+}
+
+void LoadSession::ApplyComponentSettings(Component& component, const json& j, JsonCursor& at,
+                                         const Document& doc, Scope& scope) {
+  if (const json* enabled = Member(j, "enabled")) {
+    JsonCursor::Step step(at, "enabled");
+    component.SetEnabled(ReadBool(*enabled, at));
+  }
+  const json* fields = Member(j, "fields");
+  if (!fields) return;
+  JsonCursor::Step step(at, "fields");
+  ExpectObject(*fields, at, "an object of field values");
+  bool needsReferences = false;
+  JsonFieldReader reader(*fields, at, FieldPass::Values, nullptr, &needsReferences);
+  component.Reflect(reader);
+  reader.RejectUnknownKeys([&component](FieldVisitor& v) { component.Reflect(v); },
+                           component.TypeName());
+  if (needsReferences) scope.pending.push_back(PendingFields{&component, fields, &doc, at.path()});
+}
+
+void LoadSession::ResolveReferences(Scope& scope) {
+  // A scene's `//Name` may also find objects kept from earlier scenes; a template's references
+  // stay inside the template.
+  const ObjectPathScope paths(scope.roots, scope.isTemplate ? nullptr : &world_);
+  for (const PendingFields& pending : scope.pending) {
+    JsonCursor at(pending.document->name, pending.jsonPath);
+    References references(*this, paths, *pending.document);
+    JsonFieldReader reader(*pending.fields, at, FieldPass::References, &references, nullptr);
+    pending.component->Reflect(reader);
+  }
+}
+
+TemplateShelf& LoadSession::Shelf() {
+  if (!shelf_) shelf_ = TemplateShelf::Of(world_);
+  if (!shelf_) {
+    GameObject& object = world_.CreateObject(TemplateShelf::kObjectName);
+    created_.emplace_back(object);
+    object.SetActive(false);
+    world_.DontDestroyOnLoad(object);
+    shelf_ = &object.AddComponent<TemplateShelf>();
+  }
+  return *shelf_;
+}
+
+void LoadSession::Undo() {
+  for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
+    if (GameObject* object = it->get()) world_.DestroyUnwoken(*object);
+  }
+  created_.clear();
+}
+
+}  // namespace
+
+SceneLoader::SceneLoader(World& world, const ComponentRegistry& registry)
+    : world_(world), registry_(registry) {}
+
+bool SceneLoader::LoadFile(const fs::path& file, LoadError& error) {
+  LoadSession session(world_, registry_);
+  const std::string name = file.string();
+  return session.Run(
+      name, [&] { session.LoadScene(name, nullptr); }, error);
+}
+
+bool SceneLoader::LoadText(std::string_view json, const fs::path& file, LoadError& error) {
+  LoadSession session(world_, registry_);
+  const std::string name = file.string();
+  return session.Run(
+      name, [&] { session.LoadScene(name, &json); }, error);
+}
+
+GameObject* SceneLoader::LoadTemplate(const fs::path& file, LoadError& error) {
+  LoadSession session(world_, registry_);
+  const std::string name = file.string();
+  GameObject* root = nullptr;
+  const bool ok = session.Run(
+      name, [&] { root = &session.TemplateRoot(name, nullptr, false); }, error);
+  return ok ? root : nullptr;
+}
+
+int AddSceneFile(World& world, const ComponentRegistry& registry, std::string name, fs::path file) {
+  return world.scenes().AddToBuildList(std::move(name),
+                                       [&registry, file = std::move(file)](World& target) {
+                                         SceneLoader loader(target, registry);
+                                         LoadError error;
+                                         if (!loader.LoadFile(file, error))
+                                           Log::Error(error.ToString());
+                                       });
+}
+
+}  // namespace engine
