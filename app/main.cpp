@@ -1,11 +1,20 @@
 #include <cstdio>
+#include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/GameSetup.h"
+#include "engine/app/ScenarioRunner.h"
 
 namespace {
 
 constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+
+int NotBuiltYet(const char* command) {
+  std::fprintf(stderr, "toboggan: the %s is not part of this build yet\n", command);
+  return kExitFailure;
+}
 
 }  // namespace
 
@@ -31,13 +40,13 @@ int main(int argc, char** argv) {
   // here, one case each.
   switch (commandLine.command) {
     case app::Command::None:  // the game in a window
-      return kExitOk;
+      return NotBuiltYet("windowed game");
     case app::Command::Race:
-      return kExitOk;
+      return NotBuiltYet("race command");
     case app::Command::Scenario:
-      return kExitOk;
+      return engine::RunScenario(commandLine.args.at(0), app::InstallGame, std::cout, std::cerr);
     case app::Command::Screenshot:
-      return kExitOk;
+      return NotBuiltYet("screenshot command");
   }
   return kExitOk;
 }

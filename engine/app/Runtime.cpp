@@ -1,0 +1,65 @@
+#include "engine/app/Runtime.h"
+
+#include "engine/audio/AudioComponents.h"
+#include "engine/fx/FxComponents.h"
+#include "engine/path/TrackPath.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/tween/TweenService.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponents.h"
+
+namespace engine {
+
+Runtime::Runtime(const RuntimeOptions& options)
+    : screenSize_(options.screenSize),
+      settings_(std::make_unique<StoredSettings>(options.dataDirectory / "settings.db")),
+      world_(std::make_unique<World>(options.seed)) {
+  world_->time().fixedDeltaTime = options.fixedDeltaTime;
+  RegisterUiComponents(registry_);
+  RegisterFxComponents(registry_);
+  RegisterAudioComponents(registry_);
+  RegisterPhysicsComponents(registry_);
+  registry_.Register<TrackPath>();
+
+  // Systems take their turn in each phase in this order: input first, so the UI and game code of
+  // the same frame see this frame's pointer; cameras before sound, so sounds hear this frame's
+  // listener.
+  world_->AddSystem(input_);
+  world_->AddSystem(ui_);
+  world_->AddSystem(physics_);
+  world_->AddSystem(cameras_);
+  world_->AddSystem(audio_);
+  Tweens(*world_);  // the world owns its tween service
+  ui_.SetScreenSize(static_cast<int>(screenSize_.x), static_cast<int>(screenSize_.y));
+  input_.onPointer = [this](const PointerState& p) {
+    ui_.SetPointer(PointerSample{p.pressedThisFrame, p.held, p.releasedThisFrame, p.position});
+  };
+  uiCentreOf = [this](GameObject& object, Vector2& centre) {
+    ui_.Layout();
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    if (!rect || !rect->laidOut() || !object.activeInHierarchy()) return false;
+    const Rect screen = rect->screenRect();
+    centre = Vector2{screen.x + screen.width * 0.5f, screen.y + screen.height * 0.5f};
+    return true;
+  };
+
+  world_->Provide(*settings_);
+  world_->Provide<HapticsService>(haptics_);
+  AddRecordSource("haptics", [this] {
+    Value::List names;
+    for (HapticPattern p : haptics_.TakeNew())
+      names.push_back(Value(HapticPatternName(p)));
+    return Value(std::move(names));
+  });
+}
+
+Runtime::~Runtime() {
+  world_.reset();
+  settings_->Flush();
+}
+
+void Runtime::AddRecordSource(std::string name, std::function<Value()> take) {
+  records_[std::move(name)] = std::move(take);
+}
+
+}  // namespace engine

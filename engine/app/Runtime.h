@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Math.h"
+#include "engine/fx/CameraSystem.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Value.h"
+#include "engine/scene/World.h"
+#include "engine/services/Haptics.h"
+#include "engine/storage/StoredSettings.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+struct RuntimeOptions {
+  std::uint32_t seed = 1;
+  std::filesystem::path dataDirectory;
+  Vector2 screenSize{1080, 1920};
+  float fixedDeltaTime = Time::kDefaultFixedDeltaTime;
+};
+
+// Everything a running game needs, wired together: the world with its engine systems in frame
+// order, the component registry, the stored settings, and the record sources that tools read
+// (haptics requests, analytics events…). Windowed play, headless races and the scenario runner
+// all start from one of these.
+class Runtime {
+ public:
+  explicit Runtime(const RuntimeOptions& options);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  World& world() { return *world_; }
+  InputSystem& input() { return input_; }
+  UiSystem& ui() { return ui_; }
+  PhysicsWorld& physics() { return physics_; }
+  CameraSystem& cameras() { return cameras_; }
+  AudioSystem& audio() { return audio_; }
+  RecordingHaptics& haptics() { return haptics_; }
+  StoredSettings& settings() { return *settings_; }
+  ComponentRegistry& registry() { return registry_; }
+  Vector2 screenSize() const { return screenSize_; }
+
+  // A named list of records (for example "haptics") that a service fills; `take` returns the
+  // records since the previous call.
+  void AddRecordSource(std::string name, std::function<Value()> take);
+  const std::map<std::string, std::function<Value()>>& recordSources() const { return records_; }
+
+  // Screen position of a UI element's centre, when a UI module is installed and the object is
+  // a laid-out UI element.
+  std::function<bool(GameObject&, Vector2&)> uiCentreOf;
+
+ private:
+  Vector2 screenSize_;
+  ComponentRegistry registry_;
+  InputSystem input_;
+  UiSystem ui_;
+  PhysicsWorld physics_;
+  CameraSystem cameras_;
+  AudioSystem audio_;
+  RecordingHaptics haptics_;
+  std::unique_ptr<StoredSettings> settings_;
+  std::map<std::string, std::function<Value()>> records_;
+  // Last, so it goes first: components may still reach the systems and services above while the
+  // world tears down.
+  std::unique_ptr<World> world_;
+};
+
+}  // namespace engine

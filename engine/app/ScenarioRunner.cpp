@@ -1,0 +1,544 @@
+#include "engine/app/ScenarioRunner.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Methods.h"
+#include "engine/serial/FieldAccess.h"
+#include "engine/serial/JsonValue.h"
+#include "engine/serial/ObjectPath.h"
+#include "engine/serial/SceneLoader.h"
+
+namespace engine {
+
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// A scenario that cannot be understood: where in the file, and what is wrong.
+struct Malformed {
+  std::string where;
+  std::string message;
+};
+
+[[noreturn]] void Fail(std::string where, std::string message) {
+  throw Malformed{std::move(where), std::move(message)};
+}
+
+// A fresh data directory for one run, removed afterwards.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "toboggan-scenario-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) path_ = made;
+  }
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+bool Matches(const Value& expected, const Value& actual, double tol) {
+  if (expected.isNumber() && actual.isNumber())
+    return std::fabs(expected.asNumber() - actual.asNumber()) <= tol;
+  if (expected.isList() && actual.isList()) {
+    const auto& e = expected.asList();
+    const auto& a = actual.asList();
+    if (e.size() != a.size()) return false;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      if (!Matches(e[i], a[i], tol)) return false;
+    }
+    return true;
+  }
+  return expected == actual;
+}
+
+class Scenario {
+ public:
+  Scenario(Runtime& runtime, std::ostream& out, float dt) : rt_(runtime), out_(out), dt_(dt) {}
+
+  bool failed() const { return failed_; }
+
+  void Run(const json& steps) {
+    if (!steps.is_array()) Fail("/steps", "must be a list of steps");
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      RunStep(i, steps[i]);
+  }
+
+ private:
+  std::string Where(std::size_t i) const { return "/steps/" + std::to_string(i); }
+
+  void RunStep(std::size_t i, const json& step) {
+    if (!step.is_object() || step.empty()) Fail(Where(i), "a step must be an object");
+    if (step.contains("frames")) return Frames(i, step);
+    if (step.contains("seconds")) return Seconds(i, step);
+    if (step.contains("until")) return Until(i, step);
+    if (step.contains("pointer")) return Pointer(i, step);
+    if (step.contains("click")) return Click(i, step);
+    if (step.contains("set")) return Set(i, step);
+    if (step.contains("call")) return Call(i, step);
+    if (step.contains("print")) return Print(i, step);
+    if (step.contains("expect")) return Expect(i, step);
+    Fail(Where(i), "unknown step '" + step.begin().key() + "'");
+  }
+
+  static void AllowKeys(const std::string& where, const json& step,
+                        std::initializer_list<const char*> keys) {
+    for (const auto& [key, unused] : step.items()) {
+      bool known = false;
+      for (const char* k : keys)
+        known = known || key == k;
+      if (!known) Fail(where, "unexpected key '" + key + "'");
+    }
+  }
+
+  static int WholeNumber(const std::string& where, const json& v, const char* what) {
+    if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 100000000)
+      Fail(where, std::string(what) + " must be a whole number from 0");
+    return v.get<int>();
+  }
+
+  static double Tolerance(const std::string& where, const json& step) {
+    if (!step.contains("tol")) return 1e-4;
+    if (!step["tol"].is_number() || step["tol"].get<double>() < 0)
+      Fail(where, "tol must be a number from 0");
+    return step["tol"].get<double>();
+  }
+
+  void Frames(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"frames"});
+    rt_.world().RunFrames(WholeNumber(Where(i), step["frames"], "frames"), dt_);
+  }
+
+  void Seconds(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"seconds"});
+    if (!step["seconds"].is_number() || step["seconds"].get<double>() < 0)
+      Fail(Where(i), "seconds must be a number from 0");
+    const double end = rt_.world().time().unscaledTime() + step["seconds"].get<double>();
+    while (!Time::Reached(rt_.world().time().unscaledTime(), end))
+      rt_.world().Step(dt_);
+  }
+
+  void Until(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"until", "max", "tol"});
+    const json& conditions = step["until"];
+    if (!conditions.is_object() || conditions.empty())
+      Fail(Where(i), "until must map refs to values");
+    if (!step.contains("max")) Fail(Where(i), "until needs max (frames)");
+    const int max = WholeNumber(Where(i), step["max"], "max");
+    const double tol = Tolerance(Where(i), step);
+    for (int frame = 0;; ++frame) {
+      json failures;
+      if (Check(Where(i), conditions, tol, failures)) return;
+      if (frame == max) {
+        Report(i, failures);
+        return;
+      }
+      rt_.world().Step(dt_);
+    }
+  }
+
+  void Pointer(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"pointer", "x", "y"});
+    const std::string kind = step["pointer"].is_string() ? step["pointer"].get<std::string>() : "";
+    PointerEvent event;
+    if (kind == "down") {
+      event = PointerEvent::Down;
+    } else if (kind == "move") {
+      event = PointerEvent::Move;
+    } else if (kind == "up") {
+      event = PointerEvent::Up;
+    } else {
+      Fail(Where(i), "pointer must be \"down\", \"move\" or \"up\"");
+    }
+    if (!step.contains("x") || !step.contains("y") || !step["x"].is_number() ||
+        !step["y"].is_number())
+      Fail(Where(i), "pointer needs numbers x and y (screen pixels)");
+    rt_.input().Push(event, Vector2{step["x"].get<float>(), step["y"].get<float>()});
+  }
+
+  void Click(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"click"});
+    if (!step["click"].is_string()) Fail(Where(i), "click names an object path");
+    const std::string path = step["click"];
+    GameObject* object = FindObjectByPath(rt_.world(), path);
+    Vector2 centre;
+    if (!object || !rt_.uiCentreOf || !rt_.uiCentreOf(*object, centre)) {
+      Report(i, json{{"click", path},
+                     {"error", object ? "not a laid-out UI element" : "no such object"}});
+      return;
+    }
+    // A click is a press in one frame and a release in the next, at the element's centre.
+    rt_.input().Push(PointerEvent::Down, centre);
+    rt_.world().Step(dt_);
+    rt_.input().Push(PointerEvent::Up, centre);
+    rt_.world().Step(dt_);
+  }
+
+  void Set(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"set"});
+    if (!step["set"].is_object()) Fail(Where(i), "set must map refs to values");
+    json failures;
+    for (const auto& [ref, value] : step["set"].items()) {
+      std::string error;
+      if (!Write(Where(i), ref, FromJson(value), error)) failures[ref] = json{{"error", error}};
+    }
+    if (!failures.empty()) Report(i, failures);
+  }
+
+  void Call(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"call", "args", "expect", "tol"});
+    if (!step["call"].is_string()) Fail(Where(i), "call names \"<object>:<Type>.<Method>\"");
+    const std::string target = step["call"];
+    const std::size_t colon = target.find(':');
+    const std::size_t dot = target.find('.', colon == std::string::npos ? 0 : colon);
+    if (target.empty() || target[0] != '/' || colon == std::string::npos ||
+        dot == std::string::npos)
+      Fail(Where(i), "call names \"<object>:<Type>.<Method>\", got '" + target + "'");
+    std::vector<Value> args;
+    if (step.contains("args")) {
+      if (!step["args"].is_array()) Fail(Where(i), "args must be a list");
+      for (const json& a : step["args"])
+        args.push_back(FromJson(a));
+    }
+    const std::string objectPath = target.substr(0, colon);
+    const std::string type = target.substr(colon + 1, dot - colon - 1);
+    const std::string method = target.substr(dot + 1);
+    Component* component = nullptr;
+    std::string error;
+    if (GameObject* object = FindObjectByPath(rt_.world(), objectPath)) {
+      component = FindComponent(*object, type);
+      if (!component) error = "no " + type + " on " + objectPath;
+    } else {
+      error = "no object at " + objectPath;
+    }
+    Value result;
+    if (component && !component->CallMethod(method, args, result, error)) component = nullptr;
+    if (!component) {
+      Report(i, json{{target, json{{"error", error}}}});
+      return;
+    }
+    if (!result.isNull()) {
+      out_ << json{{"step", i}, {"frame", Frame()}, {"result", ToJson(result)}}.dump() << '\n';
+    }
+    if (step.contains("expect")) {
+      const Value expected = FromJson(step["expect"]);
+      if (!Matches(expected, result, Tolerance(Where(i), step)))
+        Report(i, json{{target, json{{"expected", step["expect"]}, {"actual", ToJson(result)}}}});
+    }
+  }
+
+  void Print(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"print"});
+    if (!step["print"].is_array()) Fail(Where(i), "print must be a list of refs");
+    json values = json::object();
+    json errors = json::object();
+    for (const json& r : step["print"]) {
+      if (!r.is_string()) Fail(Where(i), "print must be a list of refs");
+      const std::string ref = r;
+      Value value;
+      std::string error;
+      if (ref == "log") {
+        values[ref] = LogLines();
+      } else if (Read(Where(i), ref, value, error)) {
+        values[ref] = ToJson(value);
+      } else {
+        values[ref] = nullptr;
+        errors[ref] = error;
+      }
+    }
+    json line{{"step", i}, {"frame", Frame()}, {"values", values}};
+    if (!errors.empty()) line["errors"] = errors;
+    out_ << line.dump() << '\n';
+  }
+
+  void Expect(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"expect", "tol"});
+    if (!step["expect"].is_object()) Fail(Where(i), "expect must map refs to values");
+    json failures;
+    if (!Check(Where(i), step["expect"], Tolerance(Where(i), step), failures)) Report(i, failures);
+  }
+
+  // The log lines since the previous look, as {"level", "text"} objects.
+  json LogLines() {
+    json lines = json::array();
+    for (const LogRecord& r : capture_.TakeNew())
+      lines.push_back(json{{"level", Log::LevelName(r.level)}, {"text", r.text}});
+    return lines;
+  }
+
+  // True when every ref holds its value; otherwise `failures` says which did not.
+  bool Check(const std::string& where, const json& conditions, double tol, json& failures) {
+    bool all = true;
+    for (const auto& [ref, expected] : conditions.items()) {
+      Value actual;
+      std::string error;
+      if (!Read(where, ref, actual, error)) {
+        failures[ref] = json{{"expected", expected}, {"error", error}};
+        all = false;
+      } else if (!Matches(FromJson(expected), actual, tol)) {
+        failures[ref] = json{{"expected", expected}, {"actual", ToJson(actual)}};
+        all = false;
+      }
+    }
+    return all;
+  }
+
+  void Report(std::size_t i, const json& failure) {
+    failed_ = true;
+    out_ << json{{"step", i}, {"frame", Frame()}, {"failed", failure}}.dump() << '\n';
+  }
+
+  std::int64_t Frame() const { return rt_.world().time().frameCount(); }
+
+  static Component* FindComponent(GameObject& object, std::string_view type) {
+    for (const auto& c : object.components()) {
+      if (c->TypeName() == type) return c.get();
+    }
+    return nullptr;
+  }
+
+  // ---- refs -------------------------------------------------------------------------------
+
+  struct ObjectRef {
+    std::string object;
+    std::string type;
+    std::string field;
+  };
+
+  static ObjectRef SplitObjectRef(const std::string& where, std::string_view ref) {
+    const std::size_t colon = ref.find(':');
+    const std::size_t dot = colon == std::string_view::npos ? colon : ref.find('.', colon);
+    if (colon == std::string_view::npos || dot == std::string_view::npos || dot == colon + 1)
+      Fail(where, "a ref is \"<object>:<Type>.<field>\", got '" + std::string(ref) + "'");
+    return ObjectRef{std::string(ref.substr(0, colon)),
+                     std::string(ref.substr(colon + 1, dot - colon - 1)),
+                     std::string(ref.substr(dot + 1))};
+  }
+
+  bool Read(const std::string& where, std::string_view ref, Value& out, std::string& error) {
+    if (ref.starts_with("settings:")) return ReadSetting(ref.substr(9), out);
+    if (ref.starts_with("time:")) return ReadTime(where, ref.substr(5), out);
+    if (ref == "scene:active") {
+      out = Value(rt_.world().scenes().GetActiveScene().name);
+      return true;
+    }
+    if (ref == "log") {
+      Value::List lines;
+      for (const LogRecord& r : capture_.TakeNew()) {
+        lines.push_back(Value::List{Value(Log::LevelName(r.level)), Value(r.text)});
+      }
+      out = Value(std::move(lines));
+      return true;
+    }
+    if (auto source = rt_.recordSources().find(std::string(ref));
+        source != rt_.recordSources().end()) {
+      out = source->second();
+      return true;
+    }
+    if (ref.empty() || ref[0] != '/') Fail(where, "unknown ref '" + std::string(ref) + "'");
+    const ObjectRef parts = SplitObjectRef(where, ref);
+    GameObject* object = FindObjectByPath(rt_.world(), parts.object);
+    if (!object) {
+      error = "no object at " + parts.object;
+      return false;
+    }
+    if (parts.type == "GameObject") return ReadObjectField(*object, parts.field, out, error);
+    Component* component =
+        parts.type == "Transform" ? &object->transform() : FindComponent(*object, parts.type);
+    if (!component) {
+      error = "no " + parts.type + " on " + parts.object;
+      return false;
+    }
+    return ReadField(*component, parts.field, out, error);
+  }
+
+  bool Write(const std::string& where, std::string_view ref, const Value& value,
+             std::string& error) {
+    if (ref.starts_with("settings:")) {
+      const std::string key(ref.substr(9));
+      if (value.isNumber() && value.asNumber() == std::floor(value.asNumber())) {
+        rt_.settings().SetInt(key, static_cast<int>(value.asNumber()));
+      } else if (value.isString()) {
+        rt_.settings().SetString(key, value.asString());
+      } else {
+        error = "a stored setting is a whole number or a text";
+        return false;
+      }
+      return true;
+    }
+    if (ref == "time:timeScale") {
+      if (!value.isNumber()) {
+        error = "timeScale is a number";
+        return false;
+      }
+      rt_.world().time().SetTimeScale(static_cast<float>(value.asNumber()));
+      return true;
+    }
+    if (ref.empty() || ref[0] != '/') Fail(where, "cannot set '" + std::string(ref) + "'");
+    const ObjectRef parts = SplitObjectRef(where, ref);
+    GameObject* object = FindObjectByPath(rt_.world(), parts.object);
+    if (!object) {
+      error = "no object at " + parts.object;
+      return false;
+    }
+    if (parts.type == "GameObject") return WriteObjectField(*object, parts.field, value, error);
+    Component* component =
+        parts.type == "Transform" ? &object->transform() : FindComponent(*object, parts.type);
+    if (!component) {
+      error = "no " + parts.type + " on " + parts.object;
+      return false;
+    }
+    return WriteField(rt_.world(), *component, parts.field, value, error);
+  }
+
+  bool ReadSetting(std::string_view key, Value& out) {
+    const StoredSettings::StoredValue* stored = rt_.settings().Find(key);
+    if (!stored) {
+      out = Value();
+    } else if (const int* n = std::get_if<int>(stored)) {
+      out = Value(*n);
+    } else {
+      out = Value(std::get<std::string>(*stored));
+    }
+    return true;
+  }
+
+  bool ReadTime(const std::string& where, std::string_view what, Value& out) {
+    const Time& t = rt_.world().time();
+    if (what == "timeScale") {
+      out = Value(t.timeScale());
+    } else if (what == "time") {
+      out = Value(t.time());
+    } else if (what == "unscaledTime") {
+      out = Value(t.unscaledTime());
+    } else if (what == "deltaTime") {
+      out = Value(t.deltaTime());
+    } else if (what == "frameCount") {
+      out = Value(static_cast<double>(t.frameCount()));
+    } else {
+      Fail(where, "unknown time ref '" + std::string(what) + "'");
+    }
+    return true;
+  }
+
+  Runtime& rt_;
+  std::ostream& out_;
+  float dt_;
+  bool failed_ = false;
+  LogCapture capture_;
+};
+
+json ReadScenarioFile(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) Fail("", "cannot open the file");
+  try {
+    return json::parse(in);
+  } catch (const json::parse_error& e) {
+    Fail("", std::string("not valid JSON: ") + e.what());
+  }
+}
+
+void LoadScene(Runtime& rt, const fs::path& scenarioFile, const json& scene) {
+  if (!scene.is_string()) Fail("/scene", "scene names a build-list scene or a scene file");
+  const std::string name = scene;
+  const int index = rt.world().scenes().IndexOf(name);
+  if (index >= 0) {
+    rt.world().LoadSceneNow(index);
+    return;
+  }
+  SceneLoader loader(rt.world(), rt.registry());
+  LoadError error;
+  if (!loader.LoadFile(scenarioFile.parent_path() / name, error))
+    Fail("/scene", "scene '" + name + "' is not in the build list and did not load as a file: " +
+                       error.ToString());
+}
+
+void PresetSettings(Runtime& rt, const json& settings) {
+  if (!settings.is_object()) Fail("/settings", "settings must map keys to values");
+  for (const auto& [key, value] : settings.items()) {
+    if (value.is_number_integer() && value.get<long long>() >= INT32_MIN &&
+        value.get<long long>() <= INT32_MAX) {
+      rt.settings().SetInt(key, value.get<int>());
+    } else if (value.is_string()) {
+      rt.settings().SetString(key, value.get<std::string>());
+    } else {
+      Fail("/settings/" + key, "a stored setting is a 32-bit whole number or a text");
+    }
+  }
+}
+
+}  // namespace
+
+int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup, std::ostream& out,
+                std::ostream& err) {
+  try {
+    const json scenario = ReadScenarioFile(file);
+    if (!scenario.is_object()) Fail("", "a scenario is a JSON object");
+    for (const auto& [key, unused] : scenario.items()) {
+      static const char* const known[] = {"scene",   "settings", "seed", "dt",
+                                          "fixedDt", "screen",   "steps"};
+      if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+        Fail("/" + key, "unexpected key");
+    }
+    if (!scenario.contains("scene")) Fail("/scene", "missing: the scene to load");
+    if (!scenario.contains("steps")) Fail("/steps", "missing: the list of steps");
+
+    RuntimeOptions options;
+    if (scenario.contains("seed")) {
+      if (!scenario["seed"].is_number_unsigned()) Fail("/seed", "must be a whole number from 0");
+      options.seed = scenario["seed"].get<std::uint32_t>();
+    }
+    float dt = 1.0f / 60.0f;
+    if (scenario.contains("dt")) {
+      if (!scenario["dt"].is_number() || !(scenario["dt"].get<double>() > 0))
+        Fail("/dt", "must be a positive number of seconds");
+      dt = scenario["dt"].get<float>();
+    }
+    if (scenario.contains("fixedDt")) {
+      if (!scenario["fixedDt"].is_number() || !(scenario["fixedDt"].get<double>() > 0))
+        Fail("/fixedDt", "must be a positive number of seconds");
+      options.fixedDeltaTime = scenario["fixedDt"].get<float>();
+    }
+    if (scenario.contains("screen")) {
+      const json& s = scenario["screen"];
+      if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number() ||
+          s[0].get<double>() < 1 || s[1].get<double>() < 1)
+        Fail("/screen", "must be [width, height] in pixels");
+      options.screenSize = Vector2{s[0].get<float>(), s[1].get<float>()};
+    }
+
+    TemporaryDirectory data;
+    if (data.path().empty()) Fail("", "cannot create a temporary data directory");
+    options.dataDirectory = data.path();
+    Runtime runtime(options);
+    if (setup) setup(runtime);
+    if (scenario.contains("settings")) PresetSettings(runtime, scenario["settings"]);
+    LoadScene(runtime, file, scenario["scene"]);
+
+    Scenario run(runtime, out, dt);
+    run.Run(scenario["steps"]);
+    out.flush();
+    return run.failed() ? kScenarioFailed : kScenarioPassed;
+  } catch (const Malformed& m) {
+    err << "toboggan: " << file.string() << (m.where.empty() ? "" : ": ") << m.where << ": "
+        << m.message << '\n';
+    return kScenarioMalformed;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/app/ScenarioRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/Runtime.h"
+
+namespace engine {
+namespace {
+
+const std::filesystem::path kData = TOBOGGAN_TEST_DATA;
+
+struct RunResult {
+  int exitCode;
+  std::vector<std::string> lines;
+  std::string err;
+};
+
+// Writes a scenario next to the test scene and runs it.
+RunResult RunText(const std::string& name, const std::string& scenario) {
+  const std::filesystem::path file = kData / (name + ".scenario.json");
+  std::ofstream(file) << scenario;
+  std::ostringstream out, err;
+  const int code = RunScenario(file, nullptr, out, err);
+  std::filesystem::remove(file);
+  RunResult run{code, {}, err.str()};
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);)
+    run.lines.push_back(line);
+  return run;
+}
+
+TEST(ScenarioRunnerTest, DrivesASceneEndToEnd) {
+  const RunResult run = RunText("end_to_end", R"({
+    "scene": "panel.json", "seed": 3, "dt": 0.02,
+    "settings": {"SoundOn": 0, "Name": "Pip"},
+    "steps": [
+      {"print": ["settings:SoundOn", "settings:Name", "settings:Missing", "time:frameCount"]},
+      {"call": "//Effect:ParticleEffect.isPlaying", "expect": false},
+      {"click": "/Canvas/PlayButton"},
+      {"call": "//Effect:ParticleEffect.isPlaying", "expect": true},
+      {"set": {"//Mover:Transform.position": [4, 5, 6], "settings:SoundOn": 1}},
+      {"frames": 3},
+      {"expect": {"//Mover:Transform.position": [4, 5, 6.00001], "settings:SoundOn": 1}, "tol": 1e-3},
+      {"until": {"//Effect:ParticleEffect.enabled": true}, "max": 0},
+      {"seconds": 0.1},
+      {"print": ["time:frameCount", "//Mover:GameObject.name", "scene:active"]}
+    ]})");
+  EXPECT_EQ(run.exitCode, kScenarioPassed) << run.err;
+  ASSERT_EQ(run.lines.size(), 4u);
+  EXPECT_EQ(run.lines[0],
+            R"({"frame":0,"step":0,"values":{"settings:Missing":null,"settings:Name":"Pip",)"
+            R"("settings:SoundOn":0,"time:frameCount":0}})");
+  EXPECT_EQ(run.lines[1], R"({"frame":0,"result":false,"step":1})");
+  EXPECT_EQ(run.lines[2], R"({"frame":2,"result":true,"step":3})");
+  EXPECT_EQ(run.lines[3], R"({"frame":10,"step":9,"values":{"//Mover:GameObject.name":"Mover",)"
+                          R"("scene:active":"","time:frameCount":10}})");
+}
+
+TEST(ScenarioRunnerTest, FailedExpectationsAreReportedAndExitOne) {
+  const RunResult run = RunText("failing", R"({
+    "scene": "panel.json",
+    "steps": [
+      {"expect": {"//Mover:Transform.position": [0, 0, 0]}},
+      {"until": {"//Effect:ParticleEffect.enabled": false}, "max": 2},
+      {"call": "//Effect:ParticleEffect.Fly"},
+      {"set": {"//Nobody:Transform.position": [0, 0, 0]}},
+      {"print": ["//Mover:Transform.nothing"]}
+    ]})");
+  EXPECT_EQ(run.exitCode, kScenarioFailed);
+  ASSERT_EQ(run.lines.size(), 5u);
+  EXPECT_EQ(run.lines[0],
+            R"({"failed":{"//Mover:Transform.position":{"actual":[1,2,3],"expected":[0,0,0]}},)"
+            R"("frame":0,"step":0})");
+  EXPECT_NE(run.lines[1].find(R"("frame":2,"step":1)"), std::string::npos) << run.lines[1];
+  EXPECT_NE(run.lines[2].find("has no method 'Fly'"), std::string::npos) << run.lines[2];
+  EXPECT_NE(run.lines[3].find("no object at //Nobody"), std::string::npos) << run.lines[3];
+  EXPECT_NE(run.lines[4].find(R"("errors")"), std::string::npos) << run.lines[4];
+}
+
+TEST(ScenarioRunnerTest, MalformedScenariosExitTwoWithWhereAndWhat) {
+  struct Case {
+    const char* scenario;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"scene": "panel.json", "steps": [{"jump": 3}]})", "/steps/0: unknown step 'jump'"},
+      {R"({"scene": "panel.json", "steps": [{"frames": -1}]})",
+       "/steps/0: frames must be a whole number from 0"},
+      {R"({"scene": "panel.json", "steps": [{"print": ["nonsense"]}]})",
+       "/steps/0: unknown ref 'nonsense'"},
+      {R"({"scene": "panel.json", "steps": [{"pointer": "tap", "x": 1, "y": 1}]})",
+       "pointer must be"},
+      {R"({"scene": "panel.json", "steps": [{"until": {"time:time": 1}}]})", "until needs max"},
+      {R"({"scene": "panel.json", "steps": [], "speed": 2})", "/speed: unexpected key"},
+      {R"({"steps": []})", "/scene: missing"},
+      {R"({"scene": "missing.json", "steps": []})",
+       "/scene: scene 'missing.json' is not in the build list"},
+      {R"({"scene": "panel.json", "dt": 0, "steps": []})", "/dt: must be a positive number"},
+      {R"({"scene": "panel.json", "steps": [)", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunText("malformed", c.scenario);
+    EXPECT_EQ(run.exitCode, kScenarioMalformed) << c.scenario;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+TEST(ScenarioRunnerTest, SameSeedSameOutput) {
+  const std::string scenario = R"({"scene": "panel.json", "seed": 9,
+    "steps": [{"frames": 5}, {"print": ["time:time", "//Mover:Transform.position"]}]})";
+  EXPECT_EQ(RunText("seed", scenario).lines, RunText("seed", scenario).lines);
+}
+
+}  // namespace
+}  // namespace engine
