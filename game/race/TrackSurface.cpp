@@ -1,0 +1,86 @@
+#include "game/race/TrackSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/fx/MeshLibrary.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/path/VertexPath.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/scene/GameObject.h"
+
+namespace game {
+
+using engine::Vector3;
+
+std::shared_ptr<engine::MeshData> TrackSurface::BuildMesh(const engine::VertexPath& path,
+                                                          float halfWidth, float rimHeight,
+                                                          int crossSections, float step) {
+  auto mesh = std::make_shared<engine::MeshData>();
+  const int across = std::max(crossSections, 1);
+  const float length = path.length();
+  const int rows = std::max(2, static_cast<int>(std::ceil(length / std::max(step, 0.05f))) + 1);
+  const auto rule = engine::EndOfPathInstruction::Stop;
+  mesh->vertices.reserve(static_cast<std::size_t>(rows * (across + 1)));
+  mesh->normals.reserve(mesh->vertices.capacity());
+  for (int r = 0; r < rows; ++r) {
+    const float d = length * static_cast<float>(r) / static_cast<float>(rows - 1);
+    const Vector3 centre = path.GetPointAtDistance(d, rule);
+    const Vector3 forward = path.GetDirectionAtDistance(d, rule);
+    const Vector3 up = path.GetNormalAtDistance(d, rule);
+    const Vector3 right = Vector3::Cross(up, forward).normalized();
+    for (int c = 0; c <= across; ++c) {
+      const float u = -1.0f + 2.0f * static_cast<float>(c) / static_cast<float>(across);
+      const float x = u * halfWidth;
+      // Height u²·rim; its slope 2u·rim/halfWidth tilts the normal towards the centre line.
+      const float rise = rimHeight * u * u;
+      const float slope = 2.0f * u * rimHeight / halfWidth;
+      mesh->vertices.push_back(centre + right * x + up * rise);
+      mesh->normals.push_back((up - right * slope).normalized());
+    }
+  }
+  // Triangles face up: for (a, b, c), Cross(c - a, b - a) points along the surface normal.
+  const int stride = across + 1;
+  for (int r = 0; r + 1 < rows; ++r) {
+    for (int c = 0; c < across; ++c) {
+      const int a = r * stride + c;
+      const int b = a + 1;           // to the right
+      const int ahead = a + stride;  // further along the path
+      const int aheadRight = ahead + 1;
+      mesh->indices.insert(mesh->indices.end(), {a, b, ahead, b, aheadRight, ahead});
+    }
+  }
+  return mesh;
+}
+
+void TrackSurface::Start() {
+  const engine::TrackPath* holder = trackPath.get();
+  if (!holder || !holder->path()) {
+    engine::Log::Error("TrackSurface on '" + gameObject().name() + "' has no track path to follow");
+    return;
+  }
+  std::shared_ptr<const engine::MeshData> mesh =
+      BuildMesh(*holder->path(), halfWidth, rimHeight, crossSections, step);
+  engine::MeshLibrary::Shared().Add(meshName, mesh);
+  // The mesh is in world space: the surface object itself stays at the origin.
+  transform().SetPosition(Vector3::zero);
+  transform().SetRotation(engine::Quaternion::identity());
+  transform().SetLocalScale(Vector3::one);
+  if (auto* collider = gameObject().GetComponent<engine::MeshCollider>()) {
+    collider->meshName = meshName;
+    collider->SetMesh(mesh);
+  }
+  if (auto* renderer = gameObject().GetComponent<engine::MeshRenderer>()) renderer->mesh = meshName;
+}
+
+void TrackSurface::Reflect(engine::FieldVisitor& v) {
+  v.Field("trackPath", trackPath);
+  v.Field("halfWidth", halfWidth);
+  v.Field("rimHeight", rimHeight);
+  v.Field("crossSections", crossSections);
+  v.Field("step", step);
+  v.Field("meshName", meshName);
+}
+
+}  // namespace game

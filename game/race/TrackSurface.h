@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/MeshData.h"
+#include "engine/path/TrackPath.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+class VertexPath;
+}
+
+namespace game {
+
+// Builds the track's surface along its path: a shallow half-pipe ribbon that the cars' ground
+// probes land on (the object sits on layer 9) and the renderer draws. On start it meshes the
+// referenced path, hands the mesh to a MeshCollider and a MeshRenderer on the same object, and
+// publishes it in the shared mesh library under `meshName`.
+class TrackSurface final : public engine::Component {
+  TOBOGGAN_COMPONENT(TrackSurface)
+
+ public:
+  engine::Ref<engine::TrackPath> trackPath;
+  float halfWidth = 6.5f;  // from the centre line to each rim, world units
+  float rimHeight = 0.8f;  // how far the rims rise above the centre line
+  int crossSections = 12;  // quads across the surface
+  float step = 1.0f;       // spacing of the cross-sections along the path
+  std::string meshName = "track";
+
+  void Start() override;
+  void Reflect(engine::FieldVisitor& v) override;
+
+  // The surface mesh of a path, in world space: rows of `crossSections + 1` vertices across the
+  // track at every `step` along it, rising as the square of the distance from the centre line.
+  static std::shared_ptr<engine::MeshData> BuildMesh(const engine::VertexPath& path,
+                                                     float halfWidth, float rimHeight,
+                                                     int crossSections, float step);
+};
+
+}  // namespace game

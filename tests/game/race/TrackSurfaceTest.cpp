@@ -1,0 +1,105 @@
+#include "game/race/TrackSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/fx/MeshLibrary.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace game {
+namespace {
+
+using engine::Vector3;
+
+class TrackSurfaceTest : public ::testing::Test {
+ protected:
+  TrackSurfaceTest() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "toboggan-track-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    runtime_ = std::make_unique<engine::Runtime>(engine::RuntimeOptions{.dataDirectory = folder_});
+  }
+  ~TrackSurfaceTest() override {
+    runtime_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+  engine::World& world() { return runtime_->world(); }
+
+  // A straight 100-unit track along +z with its surface object on layer 9.
+  TrackSurface& MakeTrack() {
+    auto& pathObject = world().CreateObject("Path");
+    auto& path = pathObject.AddComponent<engine::TrackPath>();
+    path.SetAnchors({{0, 0, 0}, {0, 0, 100}});
+    auto& surface = world().CreateObject("Track");
+    surface.SetLayer(9);
+    surface.AddComponent<engine::MeshCollider>();
+    surface.AddComponent<engine::MeshRenderer>();
+    auto& track = surface.AddComponent<TrackSurface>();
+    track.trackPath = engine::Ref<engine::TrackPath>(path);
+    return track;
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<engine::Runtime> runtime_;
+};
+
+TEST_F(TrackSurfaceTest, ProbesLandOnAHalfPipeThatRisesTowardsTheRims) {
+  TrackSurface& track = MakeTrack();
+  world().Step(0.02f);
+  // Ground probes as the cars cast them: from one unit above, straight down, layer 9 only.
+  const std::pair<float, float> lateralToHeight[] = {{0.0f, 0.0f},
+                                                     {3.25f, 0.2f},
+                                                     {-3.25f, 0.2f},
+                                                     {5.39f, 0.8f * 0.6876f},
+                                                     {-6.0f, 0.8f * 0.8521f}};
+  for (const auto& [x, expectedY] : lateralToHeight) {
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(world(), {x, 1, 50}, Vector3::down, 5, 1 << 9, hit)) << x;
+    EXPECT_NEAR(hit.point.y, expectedY, 0.02f) << x;
+    // The surface leans towards the centre line on either side.
+    EXPECT_LE(hit.normal.x * x, 1e-4f) << x;
+  }
+  engine::RaycastHit hit;
+  EXPECT_FALSE(engine::Physics::Raycast(world(), {8, 1, 50}, Vector3::down, 5, 1 << 9, hit))
+      << "past the rim there is no track";
+  EXPECT_EQ(track.gameObject().GetComponent<engine::MeshRenderer>()->mesh, "track");
+  EXPECT_TRUE(engine::MeshLibrary::Shared().Has("track"));
+}
+
+TEST_F(TrackSurfaceTest, MeshRowsFollowThePathAndTrianglesFaceUp) {
+  engine::TrackPath path;
+  path.SetAnchors({{0, 0, 0}, {0, 0, 10}});
+  auto mesh = TrackSurface::BuildMesh(*path.path(), 2.0f, 0.5f, 4, 1.0f);
+  ASSERT_EQ(mesh->vertices.size(), 11u * 5u);
+  ASSERT_EQ(mesh->indices.size(), 10u * 4u * 6u);
+  EXPECT_NEAR(mesh->vertices.front().x, -2.0f, 1e-4f);
+  EXPECT_NEAR(mesh->vertices.front().y, 0.5f, 1e-4f);
+  EXPECT_NEAR(mesh->vertices.back().z, 10.0f, 1e-4f);
+  for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+    const Vector3 a = mesh->vertices[mesh->indices[i]];
+    const Vector3 b = mesh->vertices[mesh->indices[i + 1]];
+    const Vector3 c = mesh->vertices[mesh->indices[i + 2]];
+    EXPECT_GT(Vector3::Cross(c - a, b - a).y, 0.0f) << "triangle " << i / 3;
+  }
+  for (const Vector3& n : mesh->normals)
+    EXPECT_NEAR(n.magnitude(), 1.0f, 1e-4f);
+}
+
+TEST_F(TrackSurfaceTest, WithoutAPathItSaysSoAndBuildsNothing) {
+  engine::LogCapture capture;
+  auto& surface = world().CreateObject("Track");
+  surface.AddComponent<engine::MeshCollider>();
+  surface.AddComponent<TrackSurface>().meshName = "nothing-here";
+  world().Step(0.02f);
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error,
+                               "TrackSurface on 'Track' has no track path to follow"));
+  EXPECT_FALSE(engine::MeshLibrary::Shared().Has("nothing-here"));
+}
+
+}  // namespace
+}  // namespace game
