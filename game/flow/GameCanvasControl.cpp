@@ -1,0 +1,139 @@
+#include "game/flow/GameCanvasControl.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Methods.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "game/flow/AdController.h"
+#include "game/flow/GameplayPanelControl.h"
+#include "game/flow/LateBound.h"
+#include "game/flow/LevelLoader.h"
+
+namespace game {
+
+namespace {
+constexpr int kMainMenuBuildIndex = 2;
+
+// Player control (the race library's Player) is called by its method names.
+engine::Component* PlayerControl(engine::World& world) {
+  engine::Component* player = late_bound::FindLive(world, "Player");
+  if (!player) engine::Log::Error("Player.instance is missing: player control is not told");
+  return player;
+}
+}  // namespace
+
+// --- TouchEvent ---------------------------------------------------------------------------------
+
+TouchEvent::Subscription TouchEvent::Add(const engine::Object& subscriber, Action action) {
+  DropDead();
+  const Subscription id = next_++;
+  entries_.push_back(Entry{id, engine::Ref<const engine::Object>(subscriber), std::move(action)});
+  return id;
+}
+
+void TouchEvent::Remove(Subscription subscription) {
+  std::erase_if(entries_, [subscription](const Entry& e) { return e.id == subscription; });
+}
+
+void TouchEvent::Remove(const engine::Object& subscriber) {
+  std::erase_if(entries_, [&subscriber](const Entry& e) {
+    return !e.subscriber || e.subscriber.get() == &subscriber;
+  });
+}
+
+void TouchEvent::Invoke() {
+  DropDead();
+  // Call by handle from a snapshot, so callbacks may add and remove subscriptions meanwhile. This
+  // runs once per race start, so the snapshot's allocation is of no concern.
+  std::vector<Subscription> calling;
+  calling.reserve(entries_.size());
+  for (const Entry& e : entries_)
+    calling.push_back(e.id);
+  for (Subscription id : calling) {
+    auto found =
+        std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+    if (found == entries_.end() || !found->subscriber) continue;
+    // A copy, because the callback may remove its own entry.
+    Action action = found->action;
+    if (action) action();
+  }
+}
+
+int TouchEvent::Count() const {
+  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                        [](const Entry& e) { return bool(e.subscriber); }));
+}
+
+void TouchEvent::DropDead() {
+  std::erase_if(entries_, [](const Entry& e) { return !e.subscriber; });
+}
+
+// --- GameCanvasControl --------------------------------------------------------------------------
+
+void GameCanvasControl::Awake() {
+  if (!Instance) Instance = this;
+  if (loading) loading->SetActive(false);
+}
+
+void GameCanvasControl::OnEnable() {
+  engine::Component* panel = gameOverPanelControl.get();
+  if (!panel) {
+    // The game-over panel (GameOverPanelControl) plugs in here through scene configuration.
+    engine::Log::Warning("GameCanvasControl: gameOverPanelControl is missing; nothing to reset");
+    return;
+  }
+  late_bound::Call(*panel, "ResetPanel");
+}
+
+void GameCanvasControl::OnTouched() {
+  engine::Log::Error("Started...........");
+  LevelLoader::Instance(world()).TouchStart = true;
+  if (GameplayPanelControl* panel = gameplayPanelControl.get()) {
+    panel->GameStarted();
+  } else {
+    engine::Log::Error("GameCanvasControl: gameplayPanelControl is missing");
+  }
+  if (engine::Component* player = PlayerControl(world())) {
+    late_bound::Call(*player, "StartGame");
+    late_bound::Call(*player, "PlayAnim");
+  }
+  OnTouchEvent.Invoke();
+}
+
+void GameCanvasControl::RemuseGame() {
+  time().SetTimeScale(1.0f);
+  if (engine::Component* ads = ad_controller::Find(world(), "hiding the medium rectangle")) {
+    ad_controller::Call(*ads, "HideRect");
+  }
+  if (engine::Component* player = PlayerControl(world())) late_bound::Call(*player, "ResumeGame");
+}
+
+void GameCanvasControl::Home() {
+  if (loading) loading->SetActive(true);
+  if (engine::Component* ads = ad_controller::Find(world(), "the banner on the way home")) {
+    ad_controller::Call(*ads, "HideRect");
+    ad_controller::Call(*ads, "ShowBanner");
+  }
+  world().scenes().LoadScene(kMainMenuBuildIndex);
+}
+
+void GameCanvasControl::Reflect(engine::FieldVisitor& v) {
+  v.Field("gameState", gameState);
+  v.Field("gameplayPanelControl", gameplayPanelControl);
+  v.Field("gameOverPanelControl", gameOverPanelControl);
+  v.Field("PausePanel", PausePanel);
+  v.Field("loading", loading);
+  v.Field("isOnMultiplayerScreen", isOnMultiplayerScreen);
+}
+
+const engine::MethodTable* GameCanvasControl::Methods() const {
+  static const engine::MethodTable table = engine::MethodTable()
+                                               .Add("OnTouched", &GameCanvasControl::OnTouched)
+                                               .Add("RemuseGame", &GameCanvasControl::RemuseGame)
+                                               .Add("Home", &GameCanvasControl::Home);
+  return &table;
+}
+
+}  // namespace game

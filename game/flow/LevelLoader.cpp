@@ -1,0 +1,130 @@
+#include "game/flow/LevelLoader.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Methods.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "game/flow/AdController.h"
+#include "game/flow/SavedState.h"
+
+namespace game {
+
+namespace {
+// The main menu's place in the build list.
+constexpr int kMainMenuBuildIndex = 2;
+// Levels 1..15 are distinct; past them the level index loops.
+constexpr int kDistinctLevels = 15;
+constexpr int kFirstLoopedLevel = 16;
+}  // namespace
+
+void LevelLoader::OnEnable() {
+  // A loader of a later scene is on its way out (the first one stays the instance): it must not
+  // touch its bar or open the menu.
+  if (instance() != this) return;
+  if (fillImage) fillImage->SetFillAmount(0.0f);
+  StartCoroutine(LoadingProgression());
+}
+
+engine::Routine LevelLoader::LoadingProgression() {
+  if (!fillImage) co_return;
+  float elapsed = 0.0f;
+  while (true) {
+    if (!(elapsed < duration)) {
+      world().scenes().LoadScene(kMainMenuBuildIndex);
+      co_return;
+    }
+    elapsed += time().deltaTime();
+    if (engine::Image* bar = fillImage.get()) bar->SetFillAmount(elapsed / duration);
+    co_await engine::NextFrame();
+  }
+}
+
+void LevelLoader::LoadLevel() {
+  const int index = Actual_Level_Index();
+  engine::Log::Error("Lvl Index is" + std::to_string(index));
+  engine::Component* ads = ad_controller::Find(world(), "the interstitial before the next level");
+  if (ads && ad_controller::AdsPaused(*ads)) {
+    DelayLoad();
+    return;
+  }
+  if (ads) ad_controller::SetLoadingScreen(*ads, true);
+  Invoke("DelayAd", 1.0f);
+}
+
+void LevelLoader::DelayAd() {
+  if (engine::Component* ads = ad_controller::Find(world(), "the interstitial")) {
+    ad_controller::SetLoadingScreen(*ads, false);
+    ad_controller::Call(*ads, "ShowInterstitialAd");
+  }
+  Invoke("DelayLoad", 0.5f);
+}
+
+void LevelLoader::DelayLoad() {
+  engine::World& w = world();
+  // The first race started from the menu leads back to it once.
+  if (SavedState::Read(w, SavedState::kTutorial) == 1 &&
+      SavedState::Read(w, SavedState::kMainMenu) == 0) {
+    SavedState::Write(w, SavedState::kMainMenu, 1);
+    w.scenes().LoadScene("PlayerSelection");
+    return;
+  }
+  w.scenes().LoadScene("Gameplay");
+}
+
+void LevelLoader::LevelCompleted() {
+  engine::World& w = world();
+  SavedState::Write(w, SavedState::kCurrentLevel,
+                    SavedState::Read(w, SavedState::kCurrentLevel) + 1);
+}
+
+int LevelLoader::Actual_Level_Index() {
+  engine::World& w = world();
+  int level = SavedState::Read(w, SavedState::kCurrentLevel);
+  if (level == 0) {
+    SavedState::Write(w, SavedState::kCurrentLevel, 1);
+    level = 1;
+  } else if (level >= kFirstLoopedLevel) {
+    const int loopLength = kDistinctLevels - initialLevels;
+    if (loopLength <= 0) {
+      engine::Log::Error("initialLevels must lie between 0 and 14, not " +
+                         std::to_string(initialLevels));
+    } else {
+      const int remainder = level % loopLength;
+      level = remainder > initialLevels ? remainder : remainder + loopLength;
+    }
+  }
+  engine::Log::Error(std::to_string(level));
+  return level;
+}
+
+int LevelLoader::SetLevelIndexForDirectPlay() {
+  isInitScene = true;
+  engine::World& w = world();
+  SavedState::Write(w, SavedState::kCurrentLevel, w.scenes().GetActiveScene().buildIndex);
+  return SavedState::Read(w, SavedState::kCurrentLevel);
+}
+
+void LevelLoader::Reflect(engine::FieldVisitor& v) {
+  v.Field("isInitScene", isInitScene);
+  v.Field("fillImage", fillImage);
+  v.Field("duration", duration);
+  v.Field("TouchStart", TouchStart);
+  v.Field("initialLevels", initialLevels);
+}
+
+const engine::MethodTable* LevelLoader::Methods() const {
+  static const engine::MethodTable table =
+      engine::MethodTable()
+          .Add("LoadLevel", &LevelLoader::LoadLevel)
+          .Add("LevelCompleted", &LevelLoader::LevelCompleted)
+          .Add("DelayAd", &LevelLoader::DelayAd)
+          .Add("DelayLoad", &LevelLoader::DelayLoad)
+          .Add("Actual_Level_Index", &LevelLoader::Actual_Level_Index)
+          .Add("SetLevelIndexForDirectPlay", &LevelLoader::SetLevelIndexForDirectPlay);
+  return &table;
+}
+
+}  // namespace game
