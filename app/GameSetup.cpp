@@ -4,6 +4,23 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/serial/SceneLoader.h"
+#include "game/flow/GameCanvasControl.h"
+#include "game/flow/GameplayPanelControl.h"
+#include "game/flow/HandTutorialControl.h"
+#include "game/flow/LevelDebugControl.h"
+#include "game/flow/LevelLoader.h"
+#include "game/race/CameraFollow.h"
+#include "game/race/CameraFollowRotate.h"
+#include "game/race/CameraManagement.h"
+#include "game/race/DistanceCounter.h"
+#include "game/race/Finish.h"
+#include "game/race/GameManager.h"
+#include "game/race/InputManager.h"
+#include "game/race/PathFollower.h"
+#include "game/race/Player.h"
+#include "game/race/Timer.h"
+#include "game/race/TrackSurface.h"
+#include "game/race/WayPoints.h"
 #include "game/settings/HapticManager.h"
 
 namespace app {
@@ -16,6 +33,23 @@ std::filesystem::path ContentDirectory() {
 namespace {
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::HapticManager>();
+  registry.Register<game::LevelLoader>();
+  registry.Register<game::LevelDebugControl>();
+  registry.Register<game::GameCanvasControl>();
+  registry.Register<game::GameplayPanelControl>();
+  registry.Register<game::HandTutorialControl>();
+  registry.Register<game::PathFollower>();
+  registry.Register<game::Player>();
+  registry.Register<game::DistanceCounter>();
+  registry.Register<game::WayPoints>();
+  registry.Register<game::Finish>();
+  registry.Register<game::GameManager>();
+  registry.Register<game::TrackSurface>();
+  registry.Register<game::CameraManagement>();
+  registry.Register<game::CameraFollow>();
+  registry.Register<game::CameraFollowRotate>();
+  registry.Register<game::Timer>();
+  registry.Register<game::InputManager>();
 }
 }  // namespace
 

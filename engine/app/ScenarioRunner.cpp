@@ -69,7 +69,8 @@ bool Matches(const Value& expected, const Value& actual, double tol) {
 
 class Scenario {
  public:
-  Scenario(Runtime& runtime, std::ostream& out, float dt) : rt_(runtime), out_(out), dt_(dt) {}
+  Scenario(Runtime& runtime, LogCapture& capture, std::ostream& out, float dt)
+      : rt_(runtime), out_(out), dt_(dt), capture_(capture) {}
 
   bool failed() const { return failed_; }
 
@@ -440,7 +441,7 @@ class Scenario {
   std::ostream& out_;
   float dt_;
   bool failed_ = false;
-  LogCapture capture_;
+  LogCapture& capture_;
 };
 
 json ReadScenarioFile(const fs::path& file) {
@@ -525,12 +526,14 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
     TemporaryDirectory data;
     if (data.path().empty()) Fail("", "cannot create a temporary data directory");
     options.dataDirectory = data.path();
+    // Log lines from the very start (scene load included) reach the first print of "log".
+    LogCapture capture;
     Runtime runtime(options);
     if (setup) setup(runtime);
     if (scenario.contains("settings")) PresetSettings(runtime, scenario["settings"]);
     LoadScene(runtime, file, scenario["scene"]);
 
-    Scenario run(runtime, out, dt);
+    Scenario run(runtime, capture, out, dt);
     run.Run(scenario["steps"]);
     out.flush();
     return run.failed() ? kScenarioFailed : kScenarioPassed;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// How much drawing a frame may cost. The window and screenshot drivers provide one to the world
+// (`world.Service<RenderSettings>()`), so game code can switch quality without touching the
+// renderer; it is all inline, so headless code may include it without linking any GL.
+struct RenderSettings {
+  // One of the three quality levels the game offers, cheapest first.
+  struct Quality {
+    // The 3D scene is drawn at this fraction of the window's resolution and scaled up; the UI
+    // always draws at full resolution.
+    float resolutionScale;
+    // Fraction of the live particles drawn (trails and meshes are always drawn).
+    float effectsDensity;
+    // Frames per second the window aims for.
+    int targetFrameRate;
+    // Multisampled edges of the 3D scene (0 = none).
+    int msaaSamples;
+  };
+  static constexpr int kLow = 0;
+  static constexpr int kMedium = 1;
+  static constexpr int kHigh = 2;
+  static constexpr std::array<Quality, 3> kQualityLevels{{
+      {0.6f, 0.35f, 30, 0},
+      {0.8f, 0.7f, 60, 0},
+      {1.0f, 1.0f, 60, 4},
+  }};
+
+  int qualityLevel = kHigh;
+  float resolutionScale = kQualityLevels[kHigh].resolutionScale;
+  float effectsDensity = kQualityLevels[kHigh].effectsDensity;
+  // The target-frame-rate setting: frames per second the window loop paces itself to; 0 or less
+  // runs as fast as vertical sync allows.
+  int targetFrameRate = 60;
+  int msaaSamples = kQualityLevels[kHigh].msaaSamples;
+  // Waits for the display's refresh when swapping (the window only).
+  bool verticalSync = true;
+
+  // Takes every value of a quality level; levels outside 0..2 are clamped.
+  void ApplyQuality(int level) {
+    qualityLevel = std::clamp(level, kLow, kHigh);
+    const Quality& q = kQualityLevels[static_cast<std::size_t>(qualityLevel)];
+    resolutionScale = q.resolutionScale;
+    effectsDensity = q.effectsDensity;
+    targetFrameRate = q.targetFrameRate;
+    msaaSamples = q.msaaSamples;
+  }
+  static RenderSettings ForQuality(int level) {
+    RenderSettings settings;
+    settings.ApplyQuality(level);
+    return settings;
+  }
+};
+
+// The light and sky of the 3D scene: one directional light (a sun) over an ambient term, and a
+// sky that fades from the zenith to the horizon and down to the ground colour below it. Far
+// geometry fades into the horizon colour.
+struct Environment {
+  // The direction the sunlight travels (from the sun into the scene), world space.
+  Vector3 lightDirection = Vector3{-0.35f, -0.8f, 0.5f}.normalized();
+  Color lightColor{0.66f, 0.63f, 0.56f, 1.0f};
+  Color ambientColor{0.5f, 0.54f, 0.64f, 1.0f};
+  Color zenithColor{0.27f, 0.6f, 0.96f, 1.0f};
+  Color horizonColor{0.78f, 0.9f, 1.0f, 1.0f};
+  Color groundColor{0.66f, 0.78f, 0.86f, 1.0f};
+  // Strength of the bright fringe on silhouettes (0 = none).
+  float rimStrength = 0.35f;
+  // Fog: the fraction of colour kept at distance d is exp(-fogDensity * d).
+  float fogDensity = 0.0025f;
+};
+
+}  // namespace engine

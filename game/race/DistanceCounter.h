@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "engine/ui/WorldText.h"
+
+namespace game {
+
+// One per car, on its follower root: how far along the track the car is and where it stands in
+// the race. The car's follower copies its arc length into `distance` after all frame updates; the
+// standings sort the counters by it and write `rank` and the label text.
+class DistanceCounter : public engine::Component {
+  TOBOGGAN_COMPONENT(DistanceCounter)
+
+ public:
+  // The car's arc length along the track path, world units.
+  float distance = 0.0f;
+  // The world-space label over the car that shows "1st" .. "6th".
+  engine::Ref<engine::WorldText> text;
+  // 1 = leading .. 6; 0 until the standings have ranked the car once.
+  int rank = 0;
+
+  void Reflect(engine::FieldVisitor& v) override;
+};
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#include "game/race/Timer.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/tween/TweenService.h"
+
+namespace game {
+
+void Timer::Start() {
+  isStart = false;
+  if (!counter || !bg) engine::Log::Error("Timer: the counter text or its backdrop is missing");
+  Hide();
+}
+
+void Timer::Update() {
+  const engine::InputSystem* input = engine::InputSystem::Of(world());
+  if (input && input->GetPointerDown() && !isStart && !isFinish) {
+    isStart = true;
+    SetShown(true);
+  }
+  if (!isStart) return;
+
+  // The check comes before the subtraction, so the frame that crosses one second shows "0" once
+  // before "GO !!".
+  if (time > 1.0f) {
+    time -= world().time().deltaTime();
+    ShowCount(static_cast<int>(std::floor(std::fmod(time, 60.0f))));
+    return;
+  }
+  time = 1.0f;
+  isStart = false;
+  if (counter) counter->SetText(kGoText);
+  isFinish = true;
+  // Real time: "GO !!" goes away on schedule even while the game stands still.
+  engine::Tweens(world()).DelayedCall(
+      kGoSeconds,
+      [self = engine::Ref<Timer>(this)] {
+        if (self) self->Hide();
+      },
+      true);
+}
+
+void Timer::ShowCount(int whole) {
+  if (!counter || whole == shownCount_) return;
+  shownCount_ = whole;
+  // A count of one or two digits fits the string's own buffer: no allocation.
+  counter->text = std::to_string(whole);
+}
+
+void Timer::SetShown(bool shown) {
+  if (counter) counter->gameObject().SetActive(shown);
+  if (bg) bg->SetActive(shown);
+}
+
+void Timer::Reflect(engine::FieldVisitor& v) {
+  v.Field("counter", counter);
+  v.Field("bg", bg);
+  v.Field("time", time);
+  v.Field("isStart", isStart);
+  v.Field("isFinish", isFinish);
+}
+
+}  // namespace game
