@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <fmt/core.h>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -22,16 +23,18 @@ struct CommandInfo {
   size_t maxArgs;
 };
 
-constexpr size_t kAnyNumber = std::numeric_limits<size_t>::max();
-
 // The one list of commands: the parser and the help text both read it.
 constexpr CommandInfo kCommands[] = {
     {Command::Race, "race", "", "run a headless race with a scripted finger; print the standings",
      0, 0},
     {Command::Scenario, "scenario", "FILE.json",
      "run a scenario file; print one JSON line per printed step", 1, 1},
-    {Command::Screenshot, "screenshot", "[ARGS]", "render offscreen to PNG", 0, kAnyNumber},
+    {Command::Screenshot, "screenshot", "",
+     "render a scene offscreen to a PNG (--scene NAME --out FILE.png)", 0, 0},
 };
+
+constexpr int kMaxPixels = 8192;
+constexpr int kMaxFrames = 1000000;
 
 const CommandInfo* FindCommand(std::string_view name) {
   for (const CommandInfo& info : kCommands) {
@@ -71,6 +74,34 @@ std::optional<float> ParseSeconds(std::string_view text) {
   return value;
 }
 
+// A whole number from `lowest` to `highest`, in plain decimal digits.
+std::optional<int> ParseWhole(std::string_view text, int lowest, int highest) {
+  const std::optional<uint32_t> value = ParseSeed(text);
+  if (!value || *value < static_cast<uint32_t>(lowest) || *value > static_cast<uint32_t>(highest))
+    return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+// "540x960" (or "540X960").
+std::optional<PixelSize> ParseSize(std::string_view text) {
+  const size_t cross = text.find_first_of("xX");
+  if (cross == std::string_view::npos) return std::nullopt;
+  const std::optional<int> width = ParseWhole(text.substr(0, cross), 1, kMaxPixels);
+  const std::optional<int> height = ParseWhole(text.substr(cross + 1), 1, kMaxPixels);
+  if (!width || !height) return std::nullopt;
+  return PixelSize{*width, *height};
+}
+
+bool EndsWithPng(std::string_view name) {
+  if (name.size() < 5 || name[name.size() - 5] == '/') return false;
+  const std::string_view suffix = name.substr(name.size() - 4);
+  const auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
+  return suffix[0] == '.' && lower(suffix[1]) == 'p' && lower(suffix[2]) == 'n' &&
+         lower(suffix[3]) == 'g';
+}
+
 // Stores an option's value, or returns the error for a bad one.
 std::string ApplyValue(std::string_view option, std::string_view value, CommandLine& out) {
   if (option == "--data-dir") {
@@ -87,12 +118,69 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
     const std::optional<float> dt = ParseSeconds(value);
     if (!dt) return Fail(fmt::format("--dt expects a positive number of seconds, got '{}'", value));
     out.dt = dt;
+  } else if (option == "--scene") {
+    if (value.empty()) return Fail("--scene expects a scene name or file, got ''");
+    out.scene = std::string(value);
+  } else if (option == "--size") {
+    const std::optional<PixelSize> size = ParseSize(value);
+    if (!size) {
+      return Fail(fmt::format("--size expects WIDTHxHEIGHT in pixels, each from 1 to {}, got '{}'",
+                              kMaxPixels, value));
+    }
+    out.size = size;
+  } else if (option == "--frames") {
+    const std::optional<int> frames = ParseWhole(value, 1, kMaxFrames);
+    if (!frames) {
+      return Fail(
+          fmt::format("--frames expects a whole number from 1 to {}, got '{}'", kMaxFrames, value));
+    }
+    out.frames = frames;
+  } else if (option == "--seconds") {
+    const std::optional<float> seconds = ParseSeconds(value);
+    if (!seconds)
+      return Fail(fmt::format("--seconds expects a positive number of seconds, got '{}'", value));
+    out.seconds = seconds;
+  } else if (option == "--bot") {
+    if (value != "steer" && value != "lift")
+      return Fail(fmt::format("--bot expects steer or lift, got '{}'", value));
+    out.bot = std::string(value);
+  } else if (option == "--out") {
+    if (!EndsWithPng(value))
+      return Fail(fmt::format("--out expects a file name ending in .png, got '{}'", value));
+    out.out = std::string(value);
+  }
+  return {};
+}
+
+// The options that belong to some commands only: what they are for, or an empty text when the
+// command takes every option given.
+std::string MisplacedOption(const CommandLine& c) {
+  const bool window = c.command == Command::None;
+  const bool screenshot = c.command == Command::Screenshot;
+  const std::string_view command = CommandName(c.command);
+  if (c.command != Command::Race) {
+    const std::string_view where = window ? "the game window" : command;
+    if (c.seconds) return fmt::format("--seconds is for race only, not {}", where);
+    if (c.bot) return fmt::format("--bot is for race only, not {}", where);
+  }
+  if (!window && !screenshot) {
+    if (c.scene)
+      return fmt::format("--scene is for the game window and screenshot, not {}", command);
+    if (c.size) return fmt::format("--size is for the game window and screenshot, not {}", command);
+  }
+  if (!screenshot) {
+    const std::string_view where = window ? "the game window" : command;
+    if (c.frames) return fmt::format("--frames is for screenshot only, not {}", where);
+    if (c.tap) return fmt::format("--tap is for screenshot only, not {}", where);
+    if (c.out) return fmt::format("--out is for screenshot only, not {}", where);
   }
   return {};
 }
 
 bool TakesValue(std::string_view option) {
-  return option == "--data-dir" || option == "--seed" || option == "--dt";
+  return option == "--data-dir" || option == "--seed" || option == "--dt" || option == "--scene" ||
+         option == "--size" || option == "--frames" || option == "--out" || option == "--seconds" ||
+         option == "--bot";
 }
 
 // Sets a flag option; false when the option is not a flag we know.
@@ -103,6 +191,8 @@ bool ApplyFlag(std::string_view option, CommandLine& out) {
     out.version = true;
   } else if (option == "--offline") {
     out.offline = true;
+  } else if (option == "--tap") {
+    out.tap = true;
   } else {
     return false;
   }
@@ -161,7 +251,11 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
     }
   }
 
-  if (positionals.empty()) return result;
+  if (positionals.empty()) {
+    if (const std::string misplaced = MisplacedOption(out); !misplaced.empty())
+      result.error = Fail(misplaced);
+    return result;
+  }
 
   const CommandInfo* info = FindCommand(positionals.front());
   if (!info) {
@@ -176,6 +270,14 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
   } else if (out.args.size() > info->maxArgs) {
     result.error =
         Fail(fmt::format("unexpected argument '{}' after {}", out.args[info->maxArgs], info->name));
+  } else if (const std::string misplaced = MisplacedOption(out); !misplaced.empty()) {
+    result.error = Fail(misplaced);
+  } else if (out.command == Command::Screenshot && !out.help && !out.version) {
+    if (!out.scene) {
+      result.error = Fail("screenshot expects --scene NAME");
+    } else if (!out.out) {
+      result.error = Fail("screenshot expects --out FILE.png");
+    }
   }
   return result;
 }
@@ -209,6 +311,14 @@ std::string Usage() {
       "  --seed N              seed for everything random, 0 to 4294967295\n"
       "  --dt SECONDS          length of one headless frame (default 1/60)\n"
       "  --offline             run as if the network were unreachable\n"
+      "  --scene NAME          the scene to show: a build-list name or a scene file\n"
+      "                        (game window, screenshot)\n"
+      "  --size WxH            window or picture size in pixels (default 540x960)\n"
+      "  --frames N            frames to play before the screenshot (default 30)\n"
+      "  --tap                 tap the middle of the screen after the first frame (screenshot)\n"
+      "  --seconds S           game-time limit of a headless race (default 90)\n"
+      "  --bot steer|lift      the race's scripted finger: steer only, or lift once to pause\n"
+      "  --out FILE.png        where the screenshot goes\n"
       "\n"
       "Options take their value as '--opt value' or '--opt=value'.\n";
   return text;

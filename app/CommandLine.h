@@ -10,6 +10,14 @@ namespace app {
 
 enum class Command { None, Race, Scenario, Screenshot };
 
+// A picture's size in pixels.
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const PixelSize&) const = default;
+};
+
 // What `toboggan [COMMAND] [ARGS] [OPTIONS]` asked for. Options may come before or after the
 // command, as `--opt value` or `--opt=value`; `--` makes every later argument positional.
 struct CommandLine {
@@ -21,6 +29,16 @@ struct CommandLine {
   std::optional<uint32_t> seed;
   std::optional<float> dt;  // seconds per headless frame
   bool offline = false;
+  // The game window and the screenshot command.
+  std::optional<std::string> scene;  // a build-list name or a scene file
+  std::optional<PixelSize> size;
+  // The screenshot command.
+  std::optional<int> frames;       // frames played before the picture
+  bool tap = false;                // a tap in the middle of the screen after the first frame
+  std::optional<std::string> out;  // the PNG file
+  // The race command.
+  std::optional<float> seconds;    // game-time limit of the race
+  std::optional<std::string> bot;  // how the scripted finger behaves: "steer" or "lift"
 
   bool operator==(const CommandLine&) const = default;
 };

@@ -3,17 +3,61 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
+#include "app/RaceCommand.h"
+#include "engine/app/ProceduralSounds.h"
+#include "engine/app/Runtime.h"
 #include "engine/app/ScenarioRunner.h"
+#include "engine/app/ScreenshotCommand.h"
+#include "engine/app/WindowedGame.h"
 
 namespace {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-int NotBuiltYet(const char* command) {
-  std::fprintf(stderr, "toboggan: the %s is not part of this build yet\n", command);
-  return kExitFailure;
+// The game's content, and its sounds known by name and length: the same clips in every run, so
+// a source's clip length reads the same headless as in the window.
+void InstallGameWithSounds(engine::Runtime& runtime) {
+  app::InstallGame(runtime);
+  engine::ProceduralSounds::RegisterClips(runtime.audio().library());
+}
+
+int RunWindow(const app::CommandLine& commandLine) {
+  engine::WindowedGameOptions options;
+  options.seed = commandLine.seed.value_or(1);
+  if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  if (commandLine.size) {
+    options.width = commandLine.size->width;
+    options.height = commandLine.size->height;
+  }
+  options.scene = commandLine.scene;
+  return engine::RunWindowedGame(options, app::InstallGame, std::cerr);
+}
+
+int RunRace(const app::CommandLine& commandLine) {
+  app::RaceOptions options;
+  options.seed = commandLine.seed.value_or(options.seed);
+  options.dt = commandLine.dt.value_or(options.dt);
+  options.seconds = commandLine.seconds.value_or(options.seconds);
+  options.bot = commandLine.bot == "lift" ? app::BotMode::Lift : app::BotMode::Steer;
+  if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  return app::RunRace(options, std::cout, std::cerr);
+}
+
+int RunScreenshot(const app::CommandLine& commandLine) {
+  engine::ScreenshotOptions options;
+  options.scene = commandLine.scene.value_or("");
+  options.out = commandLine.out.value_or("");
+  options.frames = commandLine.frames.value_or(options.frames);
+  options.tap = commandLine.tap;
+  if (commandLine.size) {
+    options.width = commandLine.size->width;
+    options.height = commandLine.size->height;
+  }
+  options.dt = commandLine.dt.value_or(options.dt);
+  options.seed = commandLine.seed.value_or(options.seed);
+  if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  return engine::RunScreenshot(options, app::InstallGame, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -26,8 +70,7 @@ int main(int argc, char** argv) {
   }
 
   const app::CommandLine& commandLine = parsed.commandLine;
-  const bool noArguments = argc <= 1;
-  if (commandLine.help || noArguments) {
+  if (commandLine.help) {
     std::fputs(app::Usage().c_str(), stdout);
     return kExitOk;
   }
@@ -40,13 +83,14 @@ int main(int argc, char** argv) {
   // here, one case each.
   switch (commandLine.command) {
     case app::Command::None:  // the game in a window
-      return NotBuiltYet("windowed game");
+      return RunWindow(commandLine);
     case app::Command::Race:
-      return NotBuiltYet("race command");
+      return RunRace(commandLine);
     case app::Command::Scenario:
-      return engine::RunScenario(commandLine.args.at(0), app::InstallGame, std::cout, std::cerr);
+      return engine::RunScenario(commandLine.args.at(0), InstallGameWithSounds, std::cout,
+                                 std::cerr);
     case app::Command::Screenshot:
-      return NotBuiltYet("screenshot command");
+      return RunScreenshot(commandLine);
   }
   return kExitOk;
 }

@@ -58,14 +58,15 @@ struct RenderSettings {
   }
 };
 
-// The light and sky of the 3D scene: one directional light (a sun) over an ambient term, and a
-// sky that fades from the zenith to the horizon and down to the ground colour below it. Far
+// The light and sky of the 3D scene: one directional light (a sun) over an ambient term (the two
+// add up to about 1, so a fully lit face shows its material's own colour and white stays white),
+// and a sky that fades from the zenith to the horizon and down to the ground colour below it. Far
 // geometry fades into the horizon colour.
 struct Environment {
   // The direction the sunlight travels (from the sun into the scene), world space.
   Vector3 lightDirection = Vector3{-0.35f, -0.8f, 0.5f}.normalized();
-  Color lightColor{0.66f, 0.63f, 0.56f, 1.0f};
-  Color ambientColor{0.5f, 0.54f, 0.64f, 1.0f};
+  Color lightColor{0.6f, 0.57f, 0.5f, 1.0f};
+  Color ambientColor{0.42f, 0.45f, 0.55f, 1.0f};
   Color zenithColor{0.27f, 0.6f, 0.96f, 1.0f};
   Color horizonColor{0.78f, 0.9f, 1.0f, 1.0f};
   Color groundColor{0.66f, 0.78f, 0.86f, 1.0f};

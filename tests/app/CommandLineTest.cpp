@@ -24,7 +24,11 @@ void PrintTo(const CommandLine& c, std::ostream* os) {
     *os << "'" << arg << "' ";
   *os << "], help " << c.help << ", version " << c.version << ", dataDir "
       << c.dataDir.value_or("-") << ", seed " << (c.seed ? std::to_string(*c.seed) : "-") << ", dt "
-      << (c.dt ? std::to_string(*c.dt) : "-") << ", offline " << c.offline << "}";
+      << (c.dt ? std::to_string(*c.dt) : "-") << ", offline " << c.offline << ", scene "
+      << c.scene.value_or("-") << ", size "
+      << (c.size ? std::to_string(c.size->width) + "x" + std::to_string(c.size->height) : "-")
+      << ", frames " << (c.frames ? std::to_string(*c.frames) : "-") << ", tap " << c.tap
+      << ", out " << c.out.value_or("-") << "}";
 }
 
 namespace {
@@ -53,7 +57,32 @@ std::vector<GoodCase> GoodCases() {
   cases.push_back({{}, CommandLine{}});
   cases.push_back({{"race"}, With(Command::Race)});
   cases.push_back({{"scenario", "levels/one.json"}, With(Command::Scenario, {"levels/one.json"})});
-  cases.push_back({{"screenshot", "a.png", "b"}, With(Command::Screenshot, {"a.png", "b"})});
+
+  CommandLine shot = With(Command::Screenshot);
+  shot.scene = "Gameplay";
+  shot.out = "/tmp/race.png";
+  cases.push_back({{"screenshot", "--scene", "Gameplay", "--out", "/tmp/race.png"}, shot});
+  CommandLine fullShot = shot;
+  fullShot.scene = "tests/scenes/a b.json";
+  fullShot.frames = 120;
+  fullShot.tap = true;
+  fullShot.size = PixelSize{1080, 1920};
+  fullShot.out = "Shot.PNG";
+  fullShot.seed = 3;
+  cases.push_back({{"--tap", "screenshot", "--frames=120", "--size", "1080x1920", "--scene",
+                    "tests/scenes/a b.json", "--out=Shot.PNG", "--seed", "3"},
+                   fullShot});
+  CommandLine tiny = shot;
+  tiny.size = PixelSize{1, 8192};
+  tiny.frames = 1;
+  cases.push_back(
+      {{"screenshot", "--scene=Gameplay", "--out=/tmp/race.png", "--size=1X8192", "--frames", "1"},
+       tiny});
+  // The window takes a scene to start in and a size.
+  CommandLine window;
+  window.scene = "playground.json";
+  window.size = PixelSize{720, 1280};
+  cases.push_back({{"--scene", "playground.json", "--size=720x1280"}, window});
 
   CommandLine everything = With(Command::Race);
   everything.seed = 42;
@@ -63,6 +92,11 @@ std::vector<GoodCase> GoodCases() {
   // Options before and after the command, in both spellings.
   cases.push_back(
       {{"--seed", "42", "race", "--dt=0.02", "--offline", "--data-dir", "/tmp/data"}, everything});
+
+  CommandLine raceWithBot = With(Command::Race);
+  raceWithBot.seconds = 12.5f;
+  raceWithBot.bot = "lift";
+  cases.push_back({{"race", "--seconds", "12.5", "--bot=lift"}, raceWithBot});
 
   CommandLine seedZero;
   seedZero.seed = 0;
@@ -108,7 +142,10 @@ std::vector<GoodCase> GoodCases() {
 
   // After "--" everything is positional, even what looks like an option.
   cases.push_back({{"scenario", "--", "--odd.json"}, With(Command::Scenario, {"--odd.json"})});
-  cases.push_back({{"screenshot", "-"}, With(Command::Screenshot, {"-"})});
+  // Help needs none of a command's required options.
+  CommandLine shotHelp = With(Command::Screenshot);
+  shotHelp.help = true;
+  cases.push_back({{"screenshot", "--help"}, shotHelp});
   return cases;
 }
 
@@ -160,6 +197,42 @@ const BadCase kBadCases[] = {
     {{"race", "extra"}, "toboggan: unexpected argument 'extra' after race"},
     {{"scenario"}, "toboggan: scenario expects FILE.json"},
     {{"scenario", "a.json", "b.json"}, "toboggan: unexpected argument 'b.json' after scenario"},
+    {{"screenshot", "a.png"}, "toboggan: unexpected argument 'a.png' after screenshot"},
+    {{"screenshot", "--out", "a.png"}, "toboggan: screenshot expects --scene NAME"},
+    {{"screenshot", "--scene", "Gameplay"}, "toboggan: screenshot expects --out FILE.png"},
+    {{"screenshot", "--scene="}, "toboggan: --scene expects a scene name or file, got ''"},
+    {{"--out", "shot.jpg"}, "toboggan: --out expects a file name ending in .png, got 'shot.jpg'"},
+    {{"--out", "png"}, "toboggan: --out expects a file name ending in .png, got 'png'"},
+    {{"--out", "pictures/.png"},
+     "toboggan: --out expects a file name ending in .png, got 'pictures/.png'"},
+    {{"--frames", "0"}, "toboggan: --frames expects a whole number from 1 to 1000000, got '0'"},
+    {{"--frames", "1000001"},
+     "toboggan: --frames expects a whole number from 1 to 1000000, got '1000001'"},
+    {{"--frames=ten"}, "toboggan: --frames expects a whole number from 1 to 1000000, got 'ten'"},
+    {{"--size", "540"},
+     "toboggan: --size expects WIDTHxHEIGHT in pixels, each from 1 to 8192, got '540'"},
+    {{"--size", "0x960"},
+     "toboggan: --size expects WIDTHxHEIGHT in pixels, each from 1 to 8192, got '0x960'"},
+    {{"--size", "540x8193"},
+     "toboggan: --size expects WIDTHxHEIGHT in pixels, each from 1 to 8192, got '540x8193'"},
+    {{"--size", "540x960x2"},
+     "toboggan: --size expects WIDTHxHEIGHT in pixels, each from 1 to 8192, got '540x960x2'"},
+    {{"--size=-540x960"},
+     "toboggan: --size expects WIDTHxHEIGHT in pixels, each from 1 to 8192, got '-540x960'"},
+    {{"--tap=yes"}, "toboggan: --tap takes no value, got 'yes'"},
+    {{"--frames", "5"}, "toboggan: --frames is for screenshot only, not the game window"},
+    {{"--tap"}, "toboggan: --tap is for screenshot only, not the game window"},
+    {{"--out", "a.png"}, "toboggan: --out is for screenshot only, not the game window"},
+    {{"race", "--tap"}, "toboggan: --tap is for screenshot only, not race"},
+    {{"race", "--seconds", "0"},
+     "toboggan: --seconds expects a positive number of seconds, got '0'"},
+    {{"race", "--bot", "fly"}, "toboggan: --bot expects steer or lift, got 'fly'"},
+    {{"scenario", "s.json", "--bot", "lift"}, "toboggan: --bot is for race only, not scenario"},
+    {{"--seconds", "3"}, "toboggan: --seconds is for race only, not the game window"},
+    {{"race", "--scene", "Gameplay"},
+     "toboggan: --scene is for the game window and screenshot, not race"},
+    {{"scenario", "s.json", "--size", "10x10"},
+     "toboggan: --size is for the game window and screenshot, not scenario"},
 };
 
 TEST(CommandLineTest, RejectsBadArgumentListsWithOneClearLine) {
@@ -187,6 +260,8 @@ TEST(CommandLineTest, CommandNamesParseBackToTheirCommand) {
     // The smallest argument list each command accepts.
     std::vector<std::string_view> arguments = {name};
     if (command == Command::Scenario) arguments.push_back("s.json");
+    if (command == Command::Screenshot)
+      arguments.insert(arguments.end(), {"--scene=a", "--out=b.png"});
     EXPECT_EQ(ParseCommandLine(arguments).commandLine.command, command) << name;
   }
   EXPECT_EQ(CommandName(Command::None), "");
@@ -197,7 +272,8 @@ TEST(CommandLineTest, UsageListsEveryCommandAndOption) {
   EXPECT_TRUE(usage.starts_with("Usage: toboggan [COMMAND] [ARGS] [OPTIONS]\n"));
   for (std::string_view word :
        {"race", "scenario FILE.json", "screenshot", "-h, --help", "--version", "--data-dir DIR",
-        "--seed N", "--dt SECONDS", "--offline"}) {
+        "--seed N", "--dt SECONDS", "--offline", "--scene NAME", "--size WxH", "--frames N",
+        "--tap", "--out FILE.png"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }
@@ -240,6 +316,9 @@ RunResult RunToboggan(const std::vector<std::string_view>& arguments) {
 
   const pid_t child = fork();
   if (child == 0) {
+    // Never a real display or sound card, whatever the machine running the tests has.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     dup2(outFd, STDOUT_FILENO);
     dup2(errFd, STDERR_FILENO);
     execv(argv[0], argv.data());
@@ -267,22 +346,34 @@ struct EndToEndCase {
 
 constexpr std::string_view kUsageLine = "Usage: toboggan [COMMAND] [ARGS] [OPTIONS]";
 
+constexpr std::string_view kNoDisplayLine =
+    "toboggan: no display to open the game window on (only the 'offscreen' video driver); run "
+    "headless with 'toboggan race', 'toboggan scenario FILE.json' or 'SDL_VIDEODRIVER=offscreen "
+    "toboggan screenshot --scene NAME --out FILE.png'";
+
 const EndToEndCase kEndToEndCases[] = {
-    {{}, 0, kUsageLine, ""},
+    // Without a command the game opens its window, and says how to run headless without one.
+    {{}, 1, "", kNoDisplayLine},
     {{"--help"}, 0, kUsageLine, ""},
     {{"-h"}, 0, kUsageLine, ""},
     {{"race", "--seed", "3", "--help"}, 0, kUsageLine, ""},
     {{"--version"}, 0, "toboggan " TOBOGGAN_VERSION, ""},
     {{"--help", "--version"}, 0, kUsageLine, ""},
-    {{"race", "--seed", "7", "--dt=0.02", "--offline"},
-     1,
-     "",
-     "toboggan: the race command is not part of this build yet"},
     {{"scenario", "a.json", "--data-dir", "/tmp/toboggan-cli-test"},
      2,
      "",
      "toboggan: a.json: cannot open the file"},
-    {{"--seed", "1"}, 1, "", "toboggan: the windowed game is not part of this build yet"},
+    {{"--seed", "1"}, 1, "", kNoDisplayLine},
+    {{"screenshot", "--out", "/tmp/toboggan-cli-shot.png"},
+     2,
+     "",
+     "toboggan: screenshot expects --scene NAME (see toboggan --help)"},
+    {{"screenshot", "--scene", "/tmp/toboggan-cli-no-such-scene.json", "--out",
+      "/tmp/toboggan-cli-shot.png"},
+     1,
+     "",
+     "toboggan: scene '/tmp/toboggan-cli-no-such-scene.json' is not in the build list and did not "
+     "load as a file: /tmp/toboggan-cli-no-such-scene.json: no such file"},
     {{"--seed", "abc"},
      2,
      "",

@@ -83,7 +83,7 @@ canvas = obj("GameCanvas", components=[
             obj("Label", [rect((0.5,0.3),(0.5,0.3),(0,0),(900,140)), comp("Text", text="TAP TO PLAY", fontSize=96, color=[1,1,1,1], alignment="MiddleCenter")])]),
         obj("Home", [rect((0,1),(0,1),(90,-90),(130,130)), comp("Image", sprite="circle", color=[1,1,1,0.85]),
                      comp("Button", onClick=[call("/GameCanvas","Home")])], [
-            obj("Icon", [rect((0,0),(1,1)), comp("Text", text="⌂", fontSize=72, color=[0.2,0.25,0.35,1], alignment="MiddleCenter")])]),
+            obj("Icon", [rect((0,0),(1,1)), comp("Text", text="HOME", fontSize=34, color=[0.2,0.25,0.35,1], alignment="MiddleCenter")])]),
     ]),
     obj("Timer", [rect((0.5,0.5),(0.5,0.5),(0,250),(600,300)), comp("Timer", counter="/GameCanvas/Timer/Count", bg="/GameCanvas/Timer/Bg")], [
         obj("Bg", [rect((0,0),(1,1)), comp("Image", sprite="rounded", color=[0,0,0,0.3])], active=False),

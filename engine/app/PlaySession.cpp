@@ -1,0 +1,74 @@
+#include "engine/app/PlaySession.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/app/ProceduralSounds.h"
+#include "engine/app/SdlMixerBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/serial/SceneLoader.h"
+
+namespace engine {
+
+PlaySession::PlaySession(const Options& options)
+    : renderSettings_(options.renderSettings), offscreen_(options.offscreen) {
+  if (options.sound) {
+    sound_ = std::make_unique<SdlMixerBackend>();
+    sound_->Open();
+  }
+  runtime_ = std::make_unique<Runtime>(options.runtime);
+  if (sound_) {
+    ProceduralSounds::Install(runtime_->audio().library(), *sound_);
+    runtime_->audio().SetBackend(sound_.get());
+  } else {
+    ProceduralSounds::RegisterClips(runtime_->audio().library());
+  }
+  World& world = runtime_->world();
+  world.Provide(renderSettings_);
+  world.Provide(environment_);
+  if (options.setup) options.setup(*runtime_);
+  // Last in the frame: it draws what the cameras and the UI made of this frame.
+  renderer_ = std::make_unique<Renderer>();
+  world.AddSystem(*renderer_);
+  Resize(static_cast<int>(options.runtime.screenSize.x),
+         static_cast<int>(options.runtime.screenSize.y));
+}
+
+PlaySession::~PlaySession() {
+  runtime_->world().RemoveSystem(*renderer_);
+  renderer_.reset();
+  runtime_.reset();
+}
+
+bool PlaySession::LoadScene(const std::string& nameOrFile, std::string& error) {
+  World& world = runtime_->world();
+  const int index = world.scenes().IndexOf(nameOrFile);
+  if (index >= 0) {
+    world.LoadSceneNow(index);
+    return true;
+  }
+  SceneLoader loader(world, runtime_->registry());
+  LoadError loadError;
+  if (loader.LoadFile(nameOrFile, loadError)) return true;
+  error = "scene '" + nameOrFile +
+          "' is not in the build list and did not load as a file: " + loadError.ToString();
+  return false;
+}
+
+void PlaySession::Resize(int width, int height) {
+  runtime_->ui().SetScreenSize(width, height);
+  renderer_->SetOutputSize(width, height);
+  if (offscreen_ && output_.Ensure(width, height, 0, false))
+    renderer_->SetOutputFramebuffer(output_.framebuffer());
+}
+
+void PlaySession::Step(float realDeltaSeconds) { runtime_->world().Step(realDeltaSeconds); }
+
+PixelImage PlaySession::Capture() const {
+  const unsigned framebuffer = renderer_->outputFramebuffer();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  // The window's picture is in its back buffer until the swap.
+  if (framebuffer == 0) glReadBuffer(GL_BACK);
+  return ReadFramebuffer(renderer_->outputWidth(), renderer_->outputHeight());
+}
+
+}  // namespace engine

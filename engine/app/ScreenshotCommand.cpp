@@ -1,0 +1,87 @@
+#include "engine/app/ScreenshotCommand.h"
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <ostream>
+#include <system_error>
+
+#include "engine/app/GameWindow.h"
+#include "engine/app/PlaySession.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+// A data folder for one picture, removed afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "toboggan-screenshot-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) path_ = made;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+}  // namespace
+
+int RunScreenshot(const ScreenshotOptions& options, const std::function<void(Runtime&)>& setup,
+                  std::ostream& out, std::ostream& err) {
+  // Pictures never need a display; SDL_VIDEODRIVER in the environment still wins.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  WindowOptions windowOptions;
+  windowOptions.width = options.width;
+  windowOptions.height = options.height;
+  windowOptions.visible = false;
+  windowOptions.resizable = false;
+  windowOptions.verticalSync = false;
+  std::string error;
+  const std::unique_ptr<GameWindow> window = GameWindow::Open(windowOptions, error);
+  if (!window) {
+    err << "toboggan: screenshot: " << error << '\n';
+    return 1;
+  }
+
+  ScratchDirectory scratch;
+  PlaySession::Options session;
+  session.runtime.seed = options.seed;
+  session.runtime.dataDirectory = options.dataDirectory.value_or(scratch.path());
+  session.runtime.screenSize = {static_cast<float>(options.width),
+                                static_cast<float>(options.height)};
+  session.setup = setup;
+  session.renderSettings = RenderSettings::ForQuality(options.quality);
+  session.offscreen = true;
+  PlaySession play(session);
+  if (!play.renderer().ok()) {
+    err << "toboggan: screenshot: " << play.renderer().error() << '\n';
+    return 1;
+  }
+  if (!play.LoadScene(options.scene, error)) {
+    err << "toboggan: " << error << '\n';
+    return 1;
+  }
+  const Vector2 middle{options.width * 0.5f, options.height * 0.5f};
+  for (int frame = 0; frame < options.frames; ++frame) {
+    if (options.tap && frame == 1) play.runtime().input().Push(PointerEvent::Down, middle);
+    if (options.tap && frame == 2) play.runtime().input().Push(PointerEvent::Up, middle);
+    play.Step(options.dt);
+  }
+  const PixelImage picture = play.Capture();
+  if (!WritePng(picture, options.out, error)) {
+    err << "toboggan: screenshot: " << error << '\n';
+    return 1;
+  }
+  out << "wrote " << options.out.string() << " (" << picture.width << "x" << picture.height << ", "
+      << options.frames << " frames)\n";
+  return 0;
+}
+
+}  // namespace engine

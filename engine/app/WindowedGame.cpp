@@ -1,0 +1,216 @@
+#include "engine/app/WindowedGame.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <ostream>
+#include <system_error>
+
+#include "engine/app/DebugOverlay.h"
+#include "engine/app/GameWindow.h"
+#include "engine/app/PlaySession.h"
+#include "engine/app/SdlInput.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/DataDirectory.h"
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The window is the whole program: a failure to open it is reported, never thrown.
+// `noDisplay` tells a machine without a display from a display that refused the window or GL.
+std::unique_ptr<GameWindow> OpenGameWindow(const WindowedGameOptions& options, std::string& error,
+                                           bool& noDisplay) {
+  noDisplay = true;
+  // Without a display server to talk to, asking SDL would only make its probes complain on the
+  // console; a driver named in SDL_VIDEODRIVER (kmsdrm, say) is still tried.
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
+  // With one kind of display named, probe only that one.
+  if (!set("SDL_VIDEODRIVER") && set("DISPLAY") != set("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, set("DISPLAY") ? "x11" : "wayland");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool headless = IsHeadlessVideoDriver(driver);
+  if (headless) error = std::string("only the '") + (driver ? driver : "?") + "' video driver";
+  std::unique_ptr<GameWindow> window;
+  if (!headless) {
+    noDisplay = false;
+    WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    window = GameWindow::Open(windowOptions, error);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own reference
+  return window;
+}
+
+std::filesystem::path ScreenshotFile(const std::filesystem::path& dataDirectory) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "toboggan-%Y%m%d-%H%M%S.png", &local);
+  return dataDirectory / "screenshots" / name;
+}
+
+void SaveScreenshot(PlaySession& play, const std::filesystem::path& dataDirectory) {
+  const std::filesystem::path file = ScreenshotFile(dataDirectory);
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  std::string error;
+  if (WritePng(play.Capture(), file, error)) {
+    Log::Info("screenshot saved to {}", file.string());
+  } else {
+    Log::Warning("screenshot: {}", error);
+  }
+}
+
+// Sleeps away what is left of a frame at the target rate (vertical sync may already have).
+void PaceFrame(Clock::time_point frameStart, int targetFrameRate) {
+  if (targetFrameRate <= 0) return;
+  const auto frame = std::chrono::duration<double>(1.0 / targetFrameRate);
+  const auto spent = Clock::now() - frameStart;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(frame - spent);
+  // SDL_Delay may oversleep by a millisecond; stay under and let the next frame absorb it.
+  if (left.count() > 1) SDL_Delay(static_cast<Uint32>(left.count() - 1));
+}
+
+}  // namespace
+
+namespace {
+constexpr const char* kHeadlessWays =
+    "run headless with 'toboggan race', 'toboggan scenario FILE.json' or "
+    "'SDL_VIDEODRIVER=offscreen toboggan screenshot --scene NAME --out FILE.png'";
+}  // namespace
+
+std::string NoDisplayMessage(const std::string& reason) {
+  return "toboggan: no display to open the game window on (" + reason + "); " + kHeadlessWays;
+}
+
+std::string CannotOpenMessage(const std::string& reason) {
+  return "toboggan: cannot open the game window (" + reason + "); " + kHeadlessWays;
+}
+
+int RunWindowedGame(const WindowedGameOptions& options, const std::function<void(Runtime&)>& setup,
+                    std::ostream& err) {
+  std::string error;
+  bool noDisplay = false;
+  const std::unique_ptr<GameWindow> window = OpenGameWindow(options, error, noDisplay);
+  if (!window) {
+    err << (noDisplay ? NoDisplayMessage(error) : CannotOpenMessage(error)) << '\n';
+    return 1;
+  }
+
+  const std::filesystem::path dataDirectory =
+      options.dataDirectory.value_or(DefaultDataDirectory());
+  const Vector2 drawable = window->drawableSize();
+  PlaySession::Options sessionOptions;
+  sessionOptions.runtime.seed = options.seed;
+  sessionOptions.runtime.dataDirectory = dataDirectory;
+  sessionOptions.runtime.screenSize = drawable;
+  sessionOptions.setup = setup;
+  sessionOptions.sound = true;
+  PlaySession play(sessionOptions);
+  if (!play.renderer().ok()) {
+    err << "toboggan: cannot draw with this OpenGL driver: " << play.renderer().error() << '\n';
+    return 1;
+  }
+  if (options.scene) {
+    if (!play.LoadScene(*options.scene, error)) {
+      err << "toboggan: " << error << '\n';
+      return 1;
+    }
+  } else if (play.world().scenes().buildCount() > 0) {
+    play.world().LoadSceneNow(0);
+  }
+
+  SdlEventTranslator translator(play.runtime().input());
+  DebugOverlay overlay(*window);
+  const auto resize = [&] {
+    const Vector2 pixels = window->drawableSize();
+    translator.SetSizes(window->windowSize(), pixels);
+    play.Resize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+  };
+  resize();
+
+  bool verticalSync = play.renderSettings().verticalSync;
+  bool running = true;
+  bool screenshotAsked = false;
+  bool pauseDelivered = false;
+  Clock::time_point last = Clock::now();
+  while (running) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (overlay.ProcessEvent(event)) continue;
+      switch (translator.Translate(event)) {
+        case WindowAction::Quit:
+          running = false;
+          break;
+        case WindowAction::ToggleFullscreen:
+          window->SetFullscreen(!window->fullscreen());
+          resize();
+          break;
+        case WindowAction::Screenshot:
+          screenshotAsked = true;
+          break;
+        case WindowAction::ToggleOverlay:
+          overlay.Toggle();
+          break;
+        case WindowAction::Resized:
+          resize();
+          break;
+        case WindowAction::None:
+          break;
+      }
+    }
+    if (!running) break;
+
+    if (translator.minimized()) {
+      // The pause reaches the game in this frame; then nothing runs until the window returns,
+      // and the time away does not count as one long frame.
+      if (!pauseDelivered) play.Step(0.0f);
+      pauseDelivered = true;
+      SDL_WaitEventTimeout(nullptr, 250);
+      last = Clock::now();
+      continue;
+    }
+    pauseDelivered = false;
+
+    const Clock::time_point frameStart = Clock::now();
+    const float dt = std::chrono::duration<float>(frameStart - last).count();
+    last = frameStart;
+    play.Step(dt);
+    overlay.RecordFrame(dt);
+    if (screenshotAsked) {
+      SaveScreenshot(play, dataDirectory);
+      screenshotAsked = false;
+    }
+    overlay.Draw(play.world());
+
+    const RenderSettings& settings = play.renderSettings();
+    if (settings.verticalSync != verticalSync) {
+      verticalSync = settings.verticalSync;
+      window->SetVerticalSync(verticalSync);
+    }
+    window->Swap();
+    PaceFrame(frameStart, settings.targetFrameRate);
+  }
+  return 0;
+}
+
+}  // namespace engine

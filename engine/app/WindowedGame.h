@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Runtime;
+
+struct WindowedGameOptions {
+  std::uint32_t seed = 1;
+  // Stored settings live here; DefaultDataDirectory() when absent.
+  std::optional<std::filesystem::path> dataDirectory;
+  // The window's first size; it can be resized (and made fullscreen with F11).
+  int width = 540;
+  int height = 960;
+  // The scene to start in (build-list name or scene file); the first of the build list when
+  // absent.
+  std::optional<std::string> scene;
+};
+
+// The game in a window: SDL2 window with OpenGL 3.3, the frame loop driven by real time and
+// paced to the render settings' target frame rate (with vertical sync), mouse and touch as the
+// pointer, focus and minimising as focus and pause events, sound through SDL2_mixer. F11 toggles
+// fullscreen, F12 saves a screenshot into the data folder's "screenshots", F1 shows the debug
+// overlay. Closing the window ends the game; the runtime flushes the stored settings on the way
+// out. Without a display (no video driver, or only the offscreen one) it says so in one line on
+// `err`, with the headless ways to run, and returns 1; it never needs a GPU or a sound device to
+// fail gracefully.
+int RunWindowedGame(const WindowedGameOptions& options, const std::function<void(Runtime&)>& setup,
+                    std::ostream& err);
+
+// The one line shown when there is no display to open the window on, and when a display refused
+// the window or an OpenGL 3.3 context.
+std::string NoDisplayMessage(const std::string& reason);
+std::string CannotOpenMessage(const std::string& reason);
+
+}  // namespace engine

@@ -1,0 +1,283 @@
+#include "engine/render/Font.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+struct Font::Face {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  // Font units to pixels at the atlas em size.
+  float scale = 1.0f;
+};
+
+namespace {
+
+constexpr int kAtlasWidth = 1024;
+constexpr unsigned char kOnEdge = 128;
+
+// What the atlas holds: printable ASCII, Latin-1, and the symbols a game's texts reach for.
+std::vector<char32_t> WantedCodepoints() {
+  std::vector<char32_t> wanted;
+  for (char32_t c = 0x20; c <= 0x7E; ++c)
+    wanted.push_back(c);
+  for (char32_t c = 0xA0; c <= 0xFF; ++c)
+    wanted.push_back(c);
+  for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026,
+                     0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x25B2, 0x25B6, 0x25BC,
+                     0x25C0, 0x2605, 0x2606, 0x2665, 0x2713, 0x2715, 0xFFFD})
+    wanted.push_back(c);
+  return wanted;
+}
+
+bool ReadFile(const std::filesystem::path& file, std::vector<unsigned char>& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !out.empty();
+}
+
+}  // namespace
+
+char32_t NextCodepoint(std::string_view utf8, std::size_t& offset) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  const unsigned char lead = byte(offset);
+  int length = 0;
+  char32_t cp = 0;
+  if (lead < 0x80) {
+    ++offset;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    cp = lead & 0x07;
+  } else {
+    ++offset;
+    return 0xFFFD;
+  }
+  if (offset + static_cast<std::size_t>(length) > utf8.size()) {
+    ++offset;
+    return 0xFFFD;
+  }
+  for (int i = 1; i < length; ++i) {
+    const unsigned char next = byte(offset + static_cast<std::size_t>(i));
+    if ((next & 0xC0) != 0x80) {
+      ++offset;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  // Overlong forms and surrogates are not characters.
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  offset += static_cast<std::size_t>(length);
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
+  return cp;
+}
+
+Font::Font() = default;
+Font::~Font() = default;
+
+bool Font::Load(std::span<const std::filesystem::path> files, std::string& error) {
+  faces_.clear();
+  files_.clear();
+  for (const std::filesystem::path& file : files) {
+    auto face = std::make_unique<Face>();
+    if (!ReadFile(file, face->data)) {
+      if (faces_.empty()) {
+        error = "cannot read the font file " + file.string();
+        return false;
+      }
+      continue;
+    }
+    const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+      if (faces_.empty()) {
+        error = file.string() + " is not a TrueType font";
+        return false;
+      }
+      continue;
+    }
+    face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, kAtlasEmSize);
+    faces_.push_back(std::move(face));
+    files_.push_back(file);
+  }
+  if (faces_.empty()) {
+    error = "no font file given";
+    return false;
+  }
+
+  const Face& main = *faces_.front();
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(&main.info, &ascent, &descent, &lineGap);
+  const float perEm = main.scale / kAtlasEmSize;
+  ascent_ = static_cast<float>(ascent) * perEm;
+  descent_ = static_cast<float>(descent) * perEm;
+  lineHeight_ = static_cast<float>(ascent - descent + lineGap) * perEm;
+  return BuildAtlas(error);
+}
+
+bool Font::BuildAtlas(std::string& error) {
+  struct Bitmap {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+  };
+  std::vector<Bitmap> bitmaps;
+  glyphs_.clear();
+
+  for (char32_t cp : WantedCodepoints()) {
+    int face = -1;
+    int glyph = 0;
+    for (std::size_t f = 0; f < faces_.size() && face < 0; ++f) {
+      glyph = stbtt_FindGlyphIndex(&faces_[f]->info, static_cast<int>(cp));
+      if (glyph != 0) face = static_cast<int>(f);
+    }
+    // The space has no outline but is in every font we use; anything else missing is skipped.
+    if (face < 0) continue;
+    const Face& f = *faces_[static_cast<std::size_t>(face)];
+    GlyphInfo info;
+    info.codepoint = cp;
+    info.face = face;
+    info.glyphIndex = glyph;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&f.info, glyph, &advance, &bearing);
+    info.advance = static_cast<float>(advance) * f.scale;
+
+    Bitmap bitmap;
+    int xoff = 0, yoff = 0;
+    bitmap.pixels =
+        stbtt_GetGlyphSDF(&f.info, f.scale, glyph, kFieldSpread, kOnEdge,
+                          static_cast<float>(kOnEdge) / static_cast<float>(kFieldSpread),
+                          &bitmap.width, &bitmap.height, &xoff, &yoff);
+    if (bitmap.pixels) {
+      info.left = static_cast<float>(xoff);
+      info.top = static_cast<float>(-yoff);
+      info.width = static_cast<float>(bitmap.width);
+      info.height = static_cast<float>(bitmap.height);
+    }
+    glyphs_.push_back(info);
+    bitmaps.push_back(bitmap);
+  }
+
+  // Shelf packing, one texel of air around each glyph so filtering never bleeds.
+  std::vector<std::pair<int, int>> places(bitmaps.size());
+  int x = 1, y = 1, shelf = 0;
+  for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+    const Bitmap& b = bitmaps[i];
+    if (!b.pixels) continue;
+    if (x + b.width + 1 > kAtlasWidth) {
+      x = 1;
+      y += shelf + 1;
+      shelf = 0;
+    }
+    places[i] = {x, y};
+    x += b.width + 1;
+    shelf = std::max(shelf, b.height);
+  }
+  int height = 64;
+  while (height < y + shelf + 1)
+    height *= 2;
+  atlasWidth_ = kAtlasWidth;
+  atlasHeight_ = height;
+  atlas_.assign(static_cast<std::size_t>(atlasWidth_) * static_cast<std::size_t>(atlasHeight_), 0);
+  for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+    Bitmap& b = bitmaps[i];
+    if (!b.pixels) continue;
+    const auto [px, py] = places[i];
+    for (int row = 0; row < b.height; ++row) {
+      std::copy_n(b.pixels + row * b.width, b.width,
+                  atlas_.begin() + static_cast<std::ptrdiff_t>((py + row) * atlasWidth_ + px));
+    }
+    GlyphInfo& g = glyphs_[i];
+    g.u0 = static_cast<float>(px) / static_cast<float>(atlasWidth_);
+    g.v0 = static_cast<float>(py) / static_cast<float>(atlasHeight_);
+    g.u1 = static_cast<float>(px + b.width) / static_cast<float>(atlasWidth_);
+    g.v1 = static_cast<float>(py + b.height) / static_cast<float>(atlasHeight_);
+    stbtt_FreeSDF(b.pixels, nullptr);
+    b.pixels = nullptr;
+  }
+
+  // glyphs_ was filled in codepoint order, so it is sorted already.
+  fallback_ = nullptr;
+  if (const GlyphInfo* question = Glyph(U'?')) fallback_ = question;
+  if (!fallback_) {
+    error = files_.front().string() + " has no '?' glyph to stand in for missing ones";
+    return false;
+  }
+  return true;
+}
+
+const GlyphInfo* Font::Glyph(char32_t codepoint) const {
+  if (codepoint < 0x20 || (codepoint >= 0x7F && codepoint < 0xA0)) return nullptr;
+  const auto it =
+      std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
+                       [](const GlyphInfo& g, char32_t cp) { return g.codepoint < cp; });
+  if (it != glyphs_.end() && it->codepoint == codepoint) return &*it;
+  return fallback_;
+}
+
+float Font::Kerning(const GlyphInfo& left, const GlyphInfo& right) const {
+  if (left.face != right.face) return 0.0f;
+  const Face& face = *faces_[static_cast<std::size_t>(left.face)];
+  return static_cast<float>(
+             stbtt_GetGlyphKernAdvance(&face.info, left.glyphIndex, right.glyphIndex)) *
+         face.scale;
+}
+
+float Font::MeasureWidth(std::string_view utf8, float size) const {
+  float widest = 0.0f;
+  float line = 0.0f;
+  const GlyphInfo* previous = nullptr;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t cp = NextCodepoint(utf8, i);
+    if (cp == U'\n') {
+      widest = std::max(widest, line);
+      line = 0.0f;
+      previous = nullptr;
+      continue;
+    }
+    const GlyphInfo* glyph = Glyph(cp);
+    if (!glyph) continue;
+    if (previous) line += Kerning(*previous, *glyph);
+    line += glyph->advance;
+    previous = glyph;
+  }
+  return std::max(widest, line) * size / kAtlasEmSize;
+}
+
+std::vector<std::filesystem::path> Font::DefaultFiles() {
+  return {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+}
+
+const Font* Font::Default() {
+  static std::once_flag once;
+  static std::unique_ptr<Font> font;
+  std::call_once(once, [] {
+    std::vector<std::filesystem::path> files = DefaultFiles();
+    auto loaded = std::make_unique<Font>();
+    std::string error;
+    // Without Comfortaa the fallback face does the whole job.
+    while (!files.empty() && !loaded->Load(files, error)) {
+      Log::Warning("text: {}", error);
+      files.erase(files.begin());
+    }
+    if (!files.empty()) font = std::move(loaded);
+    if (!font) Log::Error("text: no font could be loaded; texts will not be drawn");
+  });
+  return font.get();
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace engine {
+
+// Owners of OpenGL objects. Each deletes its object when it goes, so it must go while the context
+// that made it is still current. Moving hands the object over; copying is not allowed.
+template <void (*Delete)(unsigned)>
+class GlHandle {
+ public:
+  GlHandle() = default;
+  explicit GlHandle(unsigned id) : id_(id) {}
+  GlHandle(GlHandle&& other) noexcept : id_(std::exchange(other.id_, 0u)) {}
+  GlHandle& operator=(GlHandle&& other) noexcept {
+    if (this != &other) Reset(std::exchange(other.id_, 0u));
+    return *this;
+  }
+  GlHandle(const GlHandle&) = delete;
+  GlHandle& operator=(const GlHandle&) = delete;
+  ~GlHandle() { Reset(); }
+
+  unsigned id() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+  void Reset(unsigned id = 0) {
+    if (id_) Delete(id_);
+    id_ = id;
+  }
+
+ private:
+  unsigned id_ = 0;
+};
+
+namespace gl_detail {
+void DeleteBuffer(unsigned id);
+void DeleteVertexArray(unsigned id);
+void DeleteTexture(unsigned id);
+void DeleteFramebuffer(unsigned id);
+void DeleteRenderbuffer(unsigned id);
+void DeleteProgram(unsigned id);
+}  // namespace gl_detail
+
+using GlBuffer = GlHandle<gl_detail::DeleteBuffer>;
+using GlVertexArray = GlHandle<gl_detail::DeleteVertexArray>;
+using GlTexture = GlHandle<gl_detail::DeleteTexture>;
+using GlFramebuffer = GlHandle<gl_detail::DeleteFramebuffer>;
+using GlRenderbuffer = GlHandle<gl_detail::DeleteRenderbuffer>;
+
+GlBuffer MakeBuffer();
+GlVertexArray MakeVertexArray();
+GlTexture MakeTexture();
+
+// A linked shader program.
+class GlProgram {
+ public:
+  // Compiles and links; on failure the program stays empty and `error` says why.
+  bool Build(const char* name, const char* vertexSource, const char* fragmentSource,
+             std::string& error);
+  unsigned id() const { return program_.id(); }
+  // -1 for a uniform the program does not use.
+  int Uniform(const char* name) const;
+
+ private:
+  GlHandle<gl_detail::DeleteProgram> program_;
+};
+
+// A framebuffer to draw into: a colour texture (or, multisampled, a colour renderbuffer) and an
+// optional depth buffer, of one size.
+class RenderTarget {
+ public:
+  // (Re)creates the buffers when the size, sample count or depth need changed. `samples` 0 gives
+  // a sampleable colour texture; more gives multisampled renderbuffers to resolve with
+  // ResolveInto. False when the driver refuses the combination.
+  bool Ensure(int width, int height, int samples, bool withDepth);
+  void Bind() const;
+  // Copies (resolving samples) the colour into another target of the same size.
+  void ResolveInto(const RenderTarget& target) const;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  unsigned colorTexture() const { return colorTexture_.id(); }
+  unsigned framebuffer() const { return framebuffer_.id(); }
+  bool valid() const { return static_cast<bool>(framebuffer_); }
+
+ private:
+  GlFramebuffer framebuffer_;
+  GlTexture colorTexture_;
+  GlRenderbuffer colorBuffer_;
+  GlRenderbuffer depthBuffer_;
+  int width_ = 0;
+  int height_ = 0;
+  int samples_ = -1;
+  bool withDepth_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,294 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/fx/Camera.h"
+#include "engine/fx/MeshLibrary.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/fx/MotionBlur.h"
+#include "engine/render/Font.h"
+#include "engine/render/Shaders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+void SetVector(int location, Vector3 v) { glUniform3f(location, v.x, v.y, v.z); }
+void SetColor(int location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+
+// Where the eye is when a scene has no camera: at the origin, looking ahead.
+CameraView DefaultView(float aspect) {
+  return CameraView::Make(Vector3::zero, Quaternion::identity(), 60.0f, aspect, 0.3f, 1000.0f);
+}
+}  // namespace
+
+Renderer::Renderer() : Renderer(Font::Default()) {}
+
+Renderer::Renderer(const Font* font) : font_(font), uiRenderer_(font) {
+  if (!Init()) Log::Error("render: {}", error_);
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::Init() {
+  std::string error;
+  if (!meshProgram_.Build("mesh", Shaders::kMeshVertex, Shaders::kMeshFragment, error) ||
+      !skyProgram_.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, error) ||
+      !presentProgram_.Build("present", Shaders::kFullscreenVertex, Shaders::kPresentFragment,
+                             error) ||
+      !blendProgram_.Build("motion blur", Shaders::kFullscreenVertex, Shaders::kBlendFragment,
+                           error) ||
+      !effectsRenderer_.Init(error) || !uiBatchRenderer_.Init(font_, error)) {
+    error_ = error;
+    return false;
+  }
+  const GlProgram& m = meshProgram_;
+  mesh_ = {m.Uniform("uModel"),    m.Uniform("uNormalMatrix"),   m.Uniform("uViewProjection"),
+           m.Uniform("uColor"),    m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
+           m.Uniform("uAmbient"),  m.Uniform("uCameraPosition"), m.Uniform("uRimStrength"),
+           m.Uniform("uFogColor"), m.Uniform("uFogDensity")};
+  const GlProgram& s = skyProgram_;
+  sky_ = {s.Uniform("uForward"),        s.Uniform("uRight"),     s.Uniform("uUp"),
+          s.Uniform("uZenith"),         s.Uniform("uHorizon"),   s.Uniform("uGround"),
+          s.Uniform("uLightDirection"), s.Uniform("uLightColor")};
+  glUseProgram(presentProgram_.id());
+  glUniform1i(presentProgram_.Uniform("uSource"), 0);
+  glUseProgram(blendProgram_.id());
+  glUniform1i(blendProgram_.Uniform("uCurrent"), 0);
+  glUniform1i(blendProgram_.Uniform("uPrevious"), 1);
+  blendKeep_ = blendProgram_.Uniform("uKeep");
+  glUseProgram(0);
+  emptyVao_ = MakeVertexArray();
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  return true;
+}
+
+void Renderer::SetOutputSize(int width, int height) {
+  outputWidth_ = std::max(width, 1);
+  outputHeight_ = std::max(height, 1);
+}
+
+void Renderer::Draw(World& world) {
+  stats_ = {};
+  if (!ok()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
+    glViewport(0, 0, outputWidth_, outputHeight_);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+  const RenderSettings* provided = world.Service<RenderSettings>();
+  const RenderSettings& settings = provided ? *provided : settings_;
+  const Environment* lit = world.Service<Environment>();
+  const Environment& environment = lit ? *lit : environment_;
+
+  const float scale = Mathf::Clamp(settings.resolutionScale, 0.25f, 1.0f);
+  const int sceneWidth = std::max(1, static_cast<int>(std::lround(outputWidth_ * scale)));
+  const int sceneHeight = std::max(1, static_cast<int>(std::lround(outputHeight_ * scale)));
+  stats_.sceneWidth = sceneWidth;
+  stats_.sceneHeight = sceneHeight;
+  const float aspect = static_cast<float>(outputWidth_) / static_cast<float>(outputHeight_);
+  const Camera* camera = Camera::Main(world);
+  view_ = camera ? CameraView::Of(*camera, Vector2{static_cast<float>(outputWidth_),
+                                                   static_cast<float>(outputHeight_)})
+                 : DefaultView(aspect);
+
+  // The scene's targets; a multisampled one when asked for and the driver can.
+  const int samples = std::min(settings.msaaSamples, maxSamples_);
+  bool multisampled = samples > 1 && multisampled_.Ensure(sceneWidth, sceneHeight, samples, true);
+  if (!scene_.Ensure(sceneWidth, sceneHeight, 0, !multisampled)) {
+    error_ = "cannot create the scene framebuffer";
+    Log::Error("render: {}", error_);
+    return;
+  }
+  (multisampled ? multisampled_ : scene_).Bind();
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(environment.horizonColor.r, environment.horizonColor.g, environment.horizonColor.b,
+               1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  DrawSky(environment);
+  DrawMeshes(world, environment);
+
+  UiSystem* ui = world.GetSystem<UiSystem>();
+  // The UI system lays out in its own present phase too; laying out here as well keeps the
+  // picture right whichever of the two joined the frame first.
+  if (ui) ui->Layout();
+  worldUi_.Clear();
+  uiRenderer_.BuildWorld(world, ui, view_, worldUi_);
+  if (!worldUi_.empty()) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    stats_.drawCalls += uiBatchRenderer_.Draw(worldUi_);
+    glDepthMask(GL_TRUE);
+  }
+  effects_.Clear();
+  effects_.AddWorld(world, view_, Mathf::Clamp01(settings.effectsDensity));
+  stats_.effectVertices = static_cast<int>(effects_.blended().size() + effects_.glowing().size());
+  stats_.drawCalls += effectsRenderer_.Draw(effects_, view_);
+
+  if (multisampled) multisampled_.ResolveInto(scene_);
+  const unsigned shown = ApplyMotionBlur(world, scene_.colorTexture());
+  PresentScene(shown);
+
+  if (ui) {
+    overlayUi_.Clear();
+    uiRenderer_.BuildOverlay(
+        *ui, Vector2{static_cast<float>(ui->screenWidth()), static_cast<float>(ui->screenHeight())},
+        overlayUi_);
+    glDisable(GL_DEPTH_TEST);
+    stats_.drawCalls += uiBatchRenderer_.Draw(overlayUi_);
+    stats_.uiVertices = static_cast<int>(overlayUi_.vertices().size() + worldUi_.vertices().size());
+  }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void Renderer::DrawSky(const Environment& env) {
+  const float halfHeight =
+      std::tan(0.5f * Mathf::Clamp(view_.verticalFovDegrees, 1.0f, 179.0f) * Mathf::Deg2Rad);
+  const float halfWidth = halfHeight * view_.aspect;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(skyProgram_.id());
+  SetVector(sky_.forward, view_.forward);
+  SetVector(sky_.right, view_.right * halfWidth);
+  SetVector(sky_.up, view_.up * halfHeight);
+  SetColor(sky_.zenith, env.zenithColor);
+  SetColor(sky_.horizon, env.horizonColor);
+  SetColor(sky_.ground, env.groundColor);
+  SetVector(sky_.lightDirection, env.lightDirection.normalized());
+  SetColor(sky_.lightColor, env.lightColor);
+  glBindVertexArray(emptyVao_.id());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void Renderer::DrawMeshes(const World& world, const Environment& env) {
+  meshRenderers_.clear();
+  world.FindObjectsOfType(meshRenderers_);
+  if (meshRenderers_.empty()) return;
+  glUseProgram(meshProgram_.id());
+  glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
+  SetVector(mesh_.lightDirection, env.lightDirection.normalized());
+  SetColor(mesh_.lightColor, env.lightColor);
+  SetColor(mesh_.ambient, env.ambientColor);
+  SetVector(mesh_.cameraPosition, view_.position);
+  glUniform1f(mesh_.rimStrength, env.rimStrength);
+  SetColor(mesh_.fogColor, env.horizonColor);
+  glUniform1f(mesh_.fogDensity, env.fogDensity);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  DrawMeshList(false);
+  // See-through meshes after the solid ones, so what is behind them is already there.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDepthMask(GL_FALSE);
+  DrawMeshList(true);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+void Renderer::DrawMeshList(bool transparent) {
+  const MeshLibrary& library = MeshLibrary::Shared();
+  for (const MeshRenderer* renderer : meshRenderers_) {
+    if (!renderer->isActiveAndEnabled() || renderer->color.a <= 0.0f) continue;
+    if ((renderer->color.a < 1.0f) != transparent) continue;
+    const std::shared_ptr<const MeshData> mesh = library.Find(renderer->mesh);
+    if (!mesh) {
+      WarnMissingMesh(renderer->mesh);
+      continue;
+    }
+    const GpuMesh* gpu = meshes_.Get(mesh);
+    if (!gpu) continue;
+    const glm::mat4 model = ViewMath::ModelMatrix(renderer->transform());
+    const glm::mat3 normalMatrix = ViewMath::NormalMatrix(model);
+    // Our triangles wind counter-clockwise seen from outside, and the projection keeps that on
+    // screen; a mirroring scale turns them round.
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CW : GL_CCW);
+    glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, &model[0][0]);
+    glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+    const Color c = renderer->color;
+    glUniform4f(mesh_.color, c.r, c.g, c.b, c.a);
+    glBindVertexArray(gpu->vao.id());
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    ++stats_.meshesDrawn;
+  }
+}
+
+unsigned Renderer::ApplyMotionBlur(const World& world, unsigned sceneTexture) {
+  const Camera* camera = Camera::Main(world);
+  const MotionBlur* blur = camera ? camera->gameObject().GetComponent<MotionBlur>() : nullptr;
+  if (!blur || !blur->isOn() || blur->intensity <= 0.0f) {
+    historyValid_ = false;
+    return sceneTexture;
+  }
+  const int next = 1 - historyIndex_;
+  RenderTarget& target = history_[next];
+  const RenderTarget& previous = history_[historyIndex_];
+  if (!target.Ensure(scene_.width(), scene_.height(), 0, false)) return sceneTexture;
+  const bool usable = historyValid_ && previous.valid() && previous.width() == scene_.width() &&
+                      previous.height() == scene_.height();
+  // How much of the old picture stays, per frame at 60 frames a second; scaled to the frame's
+  // real length so the smear looks the same at any frame rate.
+  float keep = 0.0f;
+  if (usable) {
+    keep = 0.8f * Mathf::Clamp01(blur->intensity);
+    const float dt = world.time().unscaledDeltaTime();
+    if (dt > 0.0f) keep = std::pow(keep, dt * 60.0f);
+  }
+  target.Bind();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(blendProgram_.id());
+  glUniform1f(blendKeep_, keep);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, usable ? previous.colorTexture() : sceneTexture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneTexture);
+  glBindVertexArray(emptyVao_.id());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  historyIndex_ = next;
+  historyValid_ = true;
+  return target.colorTexture();
+}
+
+void Renderer::PresentScene(unsigned texture) {
+  glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
+  glViewport(0, 0, outputWidth_, outputHeight_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(presentProgram_.id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(emptyVao_.id());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void Renderer::WarnMissingMesh(const std::string& name) {
+  if (std::find(warnedMeshes_.begin(), warnedMeshes_.end(), name) != warnedMeshes_.end()) return;
+  warnedMeshes_.push_back(name);
+  Log::Warning("render: no mesh named '{}' in the mesh library; its renderers draw nothing", name);
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/render/EffectsBatch.h"
+#include "engine/render/GlResources.h"
+#include "engine/render/MeshCache.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/UiBatch.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/render/ViewMath.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+class Font;
+class MeshRenderer;
+
+// What the last frame cost.
+struct FrameStats {
+  int drawCalls = 0;
+  int meshesDrawn = 0;
+  int effectVertices = 0;
+  int uiVertices = 0;
+  // Pixels of the 3D scene (the output scaled by the resolution scale).
+  int sceneWidth = 0;
+  int sceneHeight = 0;
+};
+
+// Draws a world with OpenGL 3.3: the sky, the meshes of every MeshRenderer from
+// MeshLibrary::Shared() with a toon-lit look, particles and trails, world-space text and
+// panels, the motion blur of the main camera, and the screen-space UI on top. It is the frame
+// system of the drawing phase: register it after the camera and UI systems, so it draws the
+// camera where CameraSystem put it and the UI as laid out for this frame.
+//
+// The 3D scene is drawn off-screen at the resolution scale of the render settings (with
+// multisampling when they ask), then scaled to the output; the UI draws at full resolution.
+// Settings and light come from the world's RenderSettings and Environment services when it has
+// them, else from the renderer's own. Needs a current GL 3.3 core context from construction to
+// destruction.
+class Renderer final : public FrameSystem {
+ public:
+  // `font` draws every text (null: texts are skipped); Font::Default() when not given.
+  Renderer();
+  explicit Renderer(const Font* font);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // False when the GL programs could not be built; error() says why. A broken renderer clears
+  // the screen and draws nothing else.
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  // The picture's size in pixels (the window's drawable size, a screenshot's size), and the
+  // framebuffer it goes to (0: the window's).
+  void SetOutputSize(int width, int height);
+  int outputWidth() const { return outputWidth_; }
+  int outputHeight() const { return outputHeight_; }
+  void SetOutputFramebuffer(unsigned framebuffer) { outputFramebuffer_ = framebuffer; }
+  unsigned outputFramebuffer() const { return outputFramebuffer_; }
+
+  RenderSettings& settings() { return settings_; }
+  Environment& environment() { return environment_; }
+
+  void Present(World& world) override { Draw(world); }
+  // Draws one frame of the world into the output.
+  void Draw(World& world);
+
+  const FrameStats& stats() const { return stats_; }
+  // The eye of the last frame.
+  const CameraView& lastView() const { return view_; }
+  // Starts the motion blur afresh (after a cut, so the old picture does not smear in).
+  void ResetHistory() { historyValid_ = false; }
+
+ private:
+  bool Init();
+  void DrawSky(const Environment& environment);
+  void DrawMeshes(const World& world, const Environment& environment);
+  void DrawMeshList(bool transparent);
+  unsigned ApplyMotionBlur(const World& world, unsigned sceneTexture);
+  void PresentScene(unsigned texture);
+  void WarnMissingMesh(const std::string& name);
+
+  const Font* font_;
+  std::string error_;
+  int outputWidth_ = 540;
+  int outputHeight_ = 960;
+  unsigned outputFramebuffer_ = 0;
+  RenderSettings settings_;
+  Environment environment_;
+
+  GlProgram meshProgram_;
+  GlProgram skyProgram_;
+  GlProgram presentProgram_;
+  GlProgram blendProgram_;
+  GlVertexArray emptyVao_;
+  struct MeshUniforms {
+    int model = -1, normalMatrix = -1, viewProjection = -1, color = -1, lightDirection = -1,
+        lightColor = -1, ambient = -1, cameraPosition = -1, rimStrength = -1, fogColor = -1,
+        fogDensity = -1;
+  } mesh_;
+  struct SkyUniforms {
+    int forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, ground = -1,
+        lightDirection = -1, lightColor = -1;
+  } sky_;
+  int blendKeep_ = -1;
+  int maxSamples_ = 0;
+
+  RenderTarget multisampled_;
+  RenderTarget scene_;
+  RenderTarget history_[2];
+  int historyIndex_ = 0;
+  bool historyValid_ = false;
+
+  MeshCache meshes_;
+  EffectsBatch effects_;
+  EffectsRenderer effectsRenderer_;
+  UiRenderer uiRenderer_;
+  UiBatch worldUi_;
+  UiBatch overlayUi_;
+  UiBatchRenderer uiBatchRenderer_;
+  std::vector<MeshRenderer*> meshRenderers_;
+  std::vector<std::string> warnedMeshes_;
+
+  CameraView view_;
+  FrameStats stats_;
+};
+
+}  // namespace engine

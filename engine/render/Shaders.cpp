@@ -1,0 +1,225 @@
+#include "engine/render/Shaders.h"
+
+namespace engine::Shaders {
+
+// Meshes: a toon look for a bright game. The sunlight falls in three soft-edged bands (shade,
+// half-lit, lit) instead of a smooth ramp, silhouettes get a light rim, and distance fades into
+// the horizon colour.
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform float uRimStrength;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toEye = uCameraPosition - vWorld;
+  float distance = length(toEye);
+  toEye /= max(distance, 1e-5);
+  float light = dot(n, -uLightDirection);
+  float band = 0.55 * smoothstep(-0.04, 0.04, light) + 0.45 * smoothstep(0.42, 0.5, light);
+  vec3 lit = uColor.rgb * (uAmbient + uLightColor * band);
+  float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
+  lit += uRimStrength * rim * (0.35 + 0.65 * band) * uLightColor;
+  float fog = 1.0 - exp(-uFogDensity * distance);
+  fragColor = vec4(mix(lit, uFogColor, fog), uColor.a);
+}
+)";
+
+// The sky: one triangle over the whole screen, each corner carrying its view ray.
+const char* const kSkyVertex = R"(#version 330 core
+uniform vec3 uForward;
+uniform vec3 uRight;  // scaled by the half-width of the view at unit distance
+uniform vec3 uUp;     // scaled by the half-height
+out vec3 vDirection;
+void main() {
+  vec2 ndc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vDirection = uForward + ndc.x * uRight + ndc.y * uUp;
+  gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+// Keep in step with SkyColor (Sky.cpp).
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 vDirection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+out vec4 fragColor;
+void main() {
+  vec3 d = normalize(vDirection);
+  vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.6, d.y))
+                      : mix(uHorizon, uGround, smoothstep(0.0, 0.25, -d.y));
+  float towardsSun = max(dot(d, -uLightDirection), 0.0);
+  float glow = 0.25 * pow(towardsSun, 24.0) + 0.6 * smoothstep(0.9985, 0.9992, towardsSun);
+  fragColor = vec4(min(c + uLightColor * glow, vec3(1.0)), 1.0);
+}
+)";
+
+// Particles and trails: camera-facing quads and ribbons. aShape.x picks the look: 0 a soft
+// round puff, 1 a streak (bright core fading to both sides and ends), 2 a ribbon soft at its
+// edges.
+const char* const kEffectsVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aKind;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out vec4 vColor;
+flat out int vKind;
+void main() {
+  vCorner = aCorner;
+  vColor = aColor;
+  vKind = int(aKind + 0.5);
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kEffectsFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+flat in int vKind;
+out vec4 fragColor;
+void main() {
+  float a;
+  if (vKind == 0) {
+    a = 1.0 - smoothstep(0.35, 1.0, length(vCorner));
+  } else if (vKind == 1) {
+    a = (1.0 - smoothstep(0.2, 1.0, abs(vCorner.y))) * (1.0 - smoothstep(0.6, 1.0, abs(vCorner.x)));
+  } else {
+    a = 1.0 - smoothstep(0.55, 1.0, abs(vCorner.y));
+  }
+  fragColor = vec4(vColor.rgb, vColor.a * a);
+  if (fragColor.a <= 0.002) discard;
+}
+)";
+
+// The UI: every panel, bar and glyph is a quad with its shape worked out per pixel.
+// aShape = (kind, half width, half height, corner radius) in the element's own units, aLocal the
+// pixel's place from the shape's centre in those units (or, for text, its atlas coordinates),
+// aExtra = (radial fill 0..1, softness). Kinds: 0 plain, 1 rounded box, 2 ellipse, 3 text from
+// the distance-field atlas (aShape.y thickens, aExtra.y blurs), 4 soft shadow of a rounded box.
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec4 aClip;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec2 aExtra;
+out vec2 vLocal;
+out vec4 vColor;
+out vec4 vShape;
+out vec2 vExtra;
+void main() {
+  vLocal = aLocal;
+  vColor = aColor;
+  vShape = aShape;
+  vExtra = aExtra;
+  gl_Position = aClip;
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vColor;
+in vec4 vShape;
+in vec2 vExtra;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+const float kTau = 6.28318530718;
+
+float RoundedBox(vec2 p, vec2 halfSize, float radius) {
+  radius = min(radius, min(halfSize.x, halfSize.y));
+  vec2 q = abs(p) - halfSize + radius;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+float Ellipse(vec2 p, vec2 halfSize) {
+  return (length(p / max(halfSize, vec2(1e-4))) - 1.0) * min(halfSize.x, halfSize.y);
+}
+float Coverage(float distance) {
+  return clamp(0.5 - distance / max(fwidth(distance), 1e-5), 0.0, 1.0);
+}
+
+void main() {
+  int kind = int(vShape.x + 0.5);
+  float a = 1.0;
+  if (kind == 1) {
+    a = Coverage(RoundedBox(vLocal, vShape.yz, vShape.w));
+  } else if (kind == 2) {
+    a = Coverage(Ellipse(vLocal, vShape.yz));
+  } else if (kind == 3) {
+    float d = texture(uAtlas, vLocal).r;
+    float w = max(fwidth(d), 1e-4) * 0.75 + vExtra.y;
+    float edge = 0.5 - vShape.y;
+    a = smoothstep(edge - w, edge + w, d);
+  } else if (kind == 4) {
+    float blur = max(vExtra.y, 1e-3);
+    a = 1.0 - smoothstep(-blur, blur, RoundedBox(vLocal, vShape.yz, vShape.w));
+  }
+  if (kind != 3 && vExtra.x < 1.0) {
+    // A radial fill shows the part swept clockwise from the top.
+    float angle = atan(vLocal.x, vLocal.y);
+    if (angle < 0.0) angle += kTau;
+    if (angle > vExtra.x * kTau) a = 0.0;
+  }
+  fragColor = vec4(vColor.rgb, vColor.a * a);
+  if (fragColor.a <= 0.002) discard;
+}
+)";
+
+const char* const kFullscreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 ndc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = ndc * 0.5 + 0.5;
+  gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSource;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uSource, vUv).rgb, 1.0); }
+)";
+
+// Motion blur: this frame over what the screen showed before, the old picture fading by uKeep.
+const char* const kBlendFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uCurrent;
+uniform sampler2D uPrevious;
+uniform float uKeep;
+out vec4 fragColor;
+void main() {
+  vec3 now = texture(uCurrent, vUv).rgb;
+  vec3 before = texture(uPrevious, vUv).rgb;
+  fragColor = vec4(mix(now, before, uKeep), 1.0);
+}
+)";
+
+}  // namespace engine::Shaders

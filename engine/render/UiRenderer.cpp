@@ -1,0 +1,243 @@
+#include "engine/render/UiRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/render/Font.h"
+#include "engine/render/ViewMath.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/WorldText.h"
+
+namespace engine {
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Screen pixels turned y-up (origin bottom left), the space labels and drop-down lists are laid
+// out in, to clip space.
+glm::mat4 ScreenUpToClip(Vector2 screen) {
+  glm::mat4 m(1.0f);
+  m[0][0] = 2.0f / std::max(screen.x, 1.0f);
+  m[1][1] = 2.0f / std::max(screen.y, 1.0f);
+  m[3][0] = -1.0f;
+  m[3][1] = -1.0f;
+  return m;
+}
+Rect ScreenToUp(const Rect& r, Vector2 screen) {
+  return {r.x, screen.y - r.y - r.height, r.width, r.height};
+}
+
+// Canvas units (y up) of a screen-space canvas to clip space.
+glm::mat4 CanvasToClip(const CanvasSpace& space, Vector2 screen) {
+  glm::mat4 m(1.0f);
+  m[0][0] = space.scale;
+  m[1][1] = space.scale;
+  // CanvasSpace measures y down from the screen's top; in the y-up screen that is y * scale.
+  m[3][1] = screen.y - space.screenHeight;
+  return ScreenUpToClip(screen) * m;
+}
+
+UiQuad Box(const Rect& r, UiShape shape, float radius, Color color) {
+  UiQuad q;
+  q.area = r;
+  q.shape = shape;
+  q.center = r.center();
+  q.halfSize = r.size() * 0.5f;
+  q.radius = radius;
+  q.color = color;
+  return q;
+}
+
+// A soft shadow under a rounded box, a little below it.
+UiQuad ShadowOf(const Rect& r, float radius, float alpha) {
+  const float blur = std::clamp(std::min(r.width, r.height) * 0.08f, 4.0f, 18.0f);
+  const Rect shifted{r.x, r.y - blur * 0.5f, r.width, r.height};
+  UiQuad q =
+      Box({shifted.x - blur, shifted.y - blur, shifted.width + 2 * blur, shifted.height + 2 * blur},
+          UiShape::Shadow, radius, Color{0.05f, 0.08f, 0.2f, 0.28f * alpha});
+  q.center = shifted.center();
+  q.halfSize = shifted.size() * 0.5f;
+  q.softness = blur;
+  return q;
+}
+
+constexpr Color kListBackground{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kListChosen{0.84f, 0.92f, 1.0f, 1.0f};
+constexpr Color kListText{0.18f, 0.2f, 0.3f, 1.0f};
+
+}  // namespace
+
+SpriteShape ShapeOfSprite(std::string_view sprite, Vector2 size) {
+  const float shortSide = std::min(size.x, size.y);
+  SpriteShape s;
+  if (SameName(sprite, "rounded") || SameName(sprite, "UISprite") ||
+      SameName(sprite, "Background")) {
+    s.shape = UiShape::RoundedBox;
+    s.radius = std::min(shortSide * 0.25f, 40.0f);
+  } else if (SameName(sprite, "panel")) {
+    s.shape = UiShape::RoundedBox;
+    s.radius = std::min(shortSide * 0.5f, 32.0f);
+    s.shadow = true;
+  } else if (SameName(sprite, "circle") || SameName(sprite, "Knob")) {
+    s.shape = UiShape::Ellipse;
+    s.square = true;
+  } else if (SameName(sprite, "pill") || SameName(sprite, "capsule")) {
+    s.shape = UiShape::RoundedBox;
+    s.radius = shortSide * 0.5f;
+  }
+  return s;
+}
+
+void UiRenderer::BuildOverlay(const UiSystem& ui, Vector2 screenSize, UiBatch& batch) {
+  for (const Ref<Canvas>& ref : ui.canvases()) {
+    const Canvas* canvas = ref.get();
+    if (!canvas || canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
+    const RectTransform* root = canvas->gameObject().GetComponent<RectTransform>();
+    const CanvasSpace space =
+        root && root->laidOut()
+            ? root->canvasSpace()
+            : CanvasSpace{canvas->scaleFactor(), static_cast<float>(ui.screenHeight())};
+    AddTree(canvas->transform(), CanvasToClip(space, screenSize), batch);
+  }
+  AddLabels(ui, screenSize, batch);
+  AddOpenDropdown(ui, screenSize, batch);
+}
+
+void UiRenderer::BuildWorld(const World& world, const UiSystem* ui, const CameraView& view,
+                            UiBatch& batch) {
+  if (ui) {
+    for (const Ref<Canvas>& ref : ui->canvases()) {
+      const Canvas* canvas = ref.get();
+      if (!canvas || canvas->renderMode != CanvasRenderMode::WorldSpace) continue;
+      AddTree(canvas->transform(), view.viewProjection * ViewMath::ModelMatrix(canvas->transform()),
+              batch);
+    }
+  }
+  if (!font_) return;
+  worldTexts_.clear();
+  world.FindObjectsOfType(worldTexts_);
+  // A line is fontSize / 10 world units tall before the object's scale.
+  const float lineHeightPerEm = font_->LineHeight(1.0f);
+  for (const WorldText* label : worldTexts_) {
+    if (!label->isActiveAndEnabled() || label->text.empty()) continue;
+    const float em = static_cast<float>(label->fontSize) / 10.0f / lineHeightPerEm;
+    AddText(label->text, em, label->alignment, Rect{}, false, label->color,
+            view.viewProjection * ViewMath::ModelMatrix(label->transform()), batch);
+  }
+}
+
+void UiRenderer::AddTree(const Transform& node, const glm::mat4& canvasToClip, UiBatch& batch) {
+  const GameObject& object = node.gameObject();
+  if (!object.activeInHierarchy()) return;
+  if (const RectTransform* rect = object.GetComponent<RectTransform>(); rect && rect->laidOut()) {
+    const glm::mat4 toClip = canvasToClip * AffineToMatrix(rect->localToCanvas());
+    for (const auto& component : object.components()) {
+      if (!component->enabled()) continue;
+      if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+        AddImage(*image, *rect, toClip, batch);
+      } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
+        AddText(text->text, static_cast<float>(text->fontSize), text->alignment, rect->rect(), true,
+                text->EffectiveColor(), toClip, batch);
+      }
+    }
+  }
+  for (const Transform* child : node.children())
+    AddTree(*child, canvasToClip, batch);
+}
+
+void UiRenderer::AddImage(const Image& image, const RectTransform& rect, const glm::mat4& toClip,
+                          UiBatch& batch) {
+  const Color color = image.EffectiveColor();
+  const float fill = Mathf::Clamp01(image.fillAmount);
+  if (color.a <= 0.0f || fill <= 0.0f) return;
+  Rect r = rect.rect();
+  const SpriteShape look = ShapeOfSprite(image.sprite, r.size());
+  if (look.square && image.preserveAspect) {
+    const float side = std::min(r.width, r.height);
+    r = {r.x + 0.5f * (r.width - side), r.y + 0.5f * (r.height - side), side, side};
+  }
+  if (look.shadow) batch.Add(toClip, ShadowOf(r, look.radius, color.a));
+
+  UiQuad quad = Box(r, look.shape, look.radius, color);
+  // A partial fill keeps the shape of the whole image and shows only part of it.
+  switch (image.fillMethod) {
+    case FillMethod::Horizontal:
+      quad.area.width *= fill;
+      break;
+    case FillMethod::Vertical:
+      quad.area.height *= fill;
+      break;
+    case FillMethod::Radial360:
+      quad.radialFill = fill;
+      break;
+  }
+  batch.Add(toClip, quad);
+}
+
+void UiRenderer::AddText(std::string_view text, float size, TextAnchor alignment, const Rect& rect,
+                         bool wrap, Color color, const glm::mat4& toClip, UiBatch& batch) {
+  if (!font_ || text.empty() || color.a <= 0.0f || size <= 0.0f) return;
+  glyphs_.clear();
+  layouter_.Layout(*font_, text, size, alignment, rect, wrap, glyphs_);
+  // Comfortaa is a light face; a touch of extra weight keeps small HUD text legible.
+  for (const GlyphQuad& glyph : glyphs_)
+    batch.AddGlyph(toClip, glyph, color, 0.04f);
+}
+
+void UiRenderer::AddLabels(const UiSystem& ui, Vector2 screenSize, UiBatch& batch) {
+  const glm::mat4 toClip = ScreenUpToClip(screenSize);
+  for (const ImmediateLabel& label : ui.labels()) {
+    // A label's font size is in screen pixels; 0 picks one that suits the screen.
+    const float size = label.fontSize > 0 ? static_cast<float>(label.fontSize)
+                                          : std::max(14.0f, screenSize.y / 48.0f);
+    AddText(label.text, size, label.alignment, ScreenToUp(label.screenRect, screenSize), true,
+            label.color, toClip, batch);
+  }
+}
+
+void UiRenderer::AddOpenDropdown(const UiSystem& ui, Vector2 screenSize, UiBatch& batch) {
+  const Dropdown* dropdown = ui.openDropdown();
+  if (!dropdown || !dropdown->isExpanded() || dropdown->options.empty()) return;
+  const Rect first = dropdown->ItemScreenRect(0);
+  if (first.height <= 0.0f) return;
+  const glm::mat4 toClip = ScreenUpToClip(screenSize);
+  const int count = static_cast<int>(dropdown->options.size());
+  const Rect last = dropdown->ItemScreenRect(count - 1);
+  const Rect list =
+      ScreenToUp(Rect{first.x, first.y, first.width, last.y + last.height - first.y}, screenSize);
+  const float radius = std::min(first.height * 0.3f, 16.0f);
+  batch.Add(toClip, ShadowOf(list, radius, 1.0f));
+  batch.Add(toClip, Box(list, UiShape::RoundedBox, radius, kListBackground));
+
+  const float scale = dropdown->gameObject().GetComponent<RectTransform>()->canvasSpace().scale;
+  const Text* caption = dropdown->captionText.get();
+  const float size = caption ? static_cast<float>(caption->fontSize) * scale : first.height * 0.45f;
+  for (int i = 0; i < count; ++i) {
+    const Rect row = ScreenToUp(dropdown->ItemScreenRect(i), screenSize);
+    if (i == dropdown->value()) {
+      const float inset = std::min(row.height * 0.08f, 6.0f);
+      batch.Add(toClip,
+                Box({row.x + inset, row.y + inset, row.width - 2 * inset, row.height - 2 * inset},
+                    UiShape::RoundedBox, radius * 0.8f, kListChosen));
+    }
+    const float pad = row.height * 0.35f;
+    AddText(dropdown->options[static_cast<std::size_t>(i)], size, TextAnchor::MiddleLeft,
+            {row.x + pad, row.y, row.width - 2 * pad, row.height}, false, kListText, toClip, batch);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/TextLayout.h"
+#include "engine/render/UiBatch.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+class Font;
+class Image;
+class RectTransform;
+class Transform;
+class UiSystem;
+class World;
+class WorldText;
+struct CameraView;
+
+// How an image's sprite name is drawn. We ship no sprite art: names pick procedural shapes.
+//   "rounded" (and Unity's stock "UISprite", "Background"): a box with rounded corners;
+//   "panel": a rounded box with a soft drop shadow;
+//   "circle" (and "Knob"): an ellipse filling the rectangle (a circle with preserveAspect);
+//   "pill", "capsule": fully rounded ends;
+//   anything else, or no name: a plain rectangle.
+struct SpriteShape {
+  UiShape shape = UiShape::Plain;
+  float radius = 0.0f;
+  bool shadow = false;
+  // The sprite is round: preserveAspect fits a square.
+  bool square = false;
+};
+SpriteShape ShapeOfSprite(std::string_view sprite, Vector2 size);
+
+// Turns the UI model into UI batches, every frame, in drawing order.
+//   Overlay: the screen-space canvases bottom first (each tree parent before children, siblings
+//   in order), then the immediate-mode labels, then an open drop-down's list on top of all.
+//   World: world-space canvases and world-space text labels, through the camera.
+// Colours come from Graphic::EffectiveColor, so pressed and disabled tints and canvas-group
+// alpha show as the UI model says. Call UiSystem::Layout first (the UI system's present phase
+// does).
+class UiRenderer {
+ public:
+  explicit UiRenderer(const Font* font) : font_(font) {}
+
+  void BuildOverlay(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
+  void BuildWorld(const World& world, const UiSystem* ui, const CameraView& view, UiBatch& batch);
+
+  // Text in a y-up local space mapped to clip space by `toClip`.
+  void AddText(std::string_view text, float size, TextAnchor alignment, const Rect& rect, bool wrap,
+               Color color, const glm::mat4& toClip, UiBatch& batch);
+
+ private:
+  void AddTree(const Transform& node, const glm::mat4& canvasToClip, UiBatch& batch);
+  void AddImage(const Image& image, const RectTransform& rect, const glm::mat4& toClip,
+                UiBatch& batch);
+  void AddLabels(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
+  void AddOpenDropdown(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
+
+  const Font* font_;
+  TextLayouter layouter_;
+  std::vector<GlyphQuad> glyphs_;
+  std::vector<WorldText*> worldTexts_;
+};
+
+}  // namespace engine

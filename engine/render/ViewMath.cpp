@@ -1,0 +1,109 @@
+#include "engine/render/ViewMath.h"
+
+#include <cmath>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/fx/Camera.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+namespace ViewMath {
+
+glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
+glm::vec4 ToGlm(Color c) { return {c.r, c.g, c.b, c.a}; }
+Vector3 FromGlm(glm::vec3 v) { return {v.x, v.y, v.z}; }
+
+namespace {
+// The rotation as a matrix. The quaternion algebra does not depend on handedness, so the
+// standard conversion gives the same map as rotating with `q * v`.
+glm::mat4 RotationMatrix(Quaternion q) { return glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z)); }
+}  // namespace
+
+glm::mat4 ViewMatrix(Vector3 position, Quaternion rotation) {
+  // The inverse of the eye's placement: undo the translation, then the rotation (a rotation's
+  // inverse is its transpose).
+  const glm::mat4 inverseRotation = glm::transpose(RotationMatrix(rotation.normalized()));
+  glm::mat4 translation(1.0f);
+  translation[3] = glm::vec4(-position.x, -position.y, -position.z, 1.0f);
+  return inverseRotation * translation;
+}
+
+glm::mat4 PerspectiveMatrix(float verticalFovDegrees, float aspect, float nearPlane,
+                            float farPlane) {
+  // Left-handed with depth -1..1: view-space +z (ahead) goes into the screen, which GL's clip
+  // space expresses as w = +z and z running from -w at the near plane to +w at the far one.
+  return glm::perspectiveLH_NO(verticalFovDegrees * Mathf::Deg2Rad, aspect, nearPlane, farPlane);
+}
+
+glm::mat4 ModelMatrix(Vector3 position, Quaternion rotation, Vector3 scale) {
+  glm::mat4 model = RotationMatrix(rotation.normalized());
+  model[0] *= scale.x;
+  model[1] *= scale.y;
+  model[2] *= scale.z;
+  model[3] = glm::vec4(position.x, position.y, position.z, 1.0f);
+  return model;
+}
+
+glm::mat4 ModelMatrix(const Transform& transform) {
+  return ModelMatrix(transform.position(), transform.rotation(), transform.lossyScale());
+}
+
+glm::mat3 NormalMatrix(const glm::mat4& model) {
+  const glm::mat3 linear(model);
+  // A flat scale has no inverse; its normals come out of the cofactors all the same.
+  if (std::abs(glm::determinant(linear)) < 1e-12f) return linear;
+  return glm::transpose(glm::inverse(linear));
+}
+
+Vector2 NdcToScreen(glm::vec2 ndc, Vector2 screenSize) {
+  return {(ndc.x + 1.0f) * 0.5f * screenSize.x, (1.0f - ndc.y) * 0.5f * screenSize.y};
+}
+
+glm::vec2 ScreenToNdc(Vector2 screen, Vector2 screenSize) {
+  return {screen.x / screenSize.x * 2.0f - 1.0f, 1.0f - screen.y / screenSize.y * 2.0f};
+}
+
+}  // namespace ViewMath
+
+CameraView CameraView::Make(Vector3 position, Quaternion rotation, float verticalFovDegrees,
+                            float aspect, float nearPlane, float farPlane) {
+  CameraView v;
+  v.position = position;
+  v.rotation = rotation.normalized();
+  v.right = v.rotation * Vector3::right;
+  v.up = v.rotation * Vector3::up;
+  v.forward = v.rotation * Vector3::forward;
+  v.verticalFovDegrees = verticalFovDegrees;
+  v.aspect = aspect > 0.0f ? aspect : 1.0f;
+  // Keep the depth range usable whatever a scene file says.
+  v.nearPlane = nearPlane > 1e-4f ? nearPlane : 1e-4f;
+  v.farPlane = farPlane > v.nearPlane * 1.001f ? farPlane : v.nearPlane * 1.001f + 1.0f;
+  v.view = ViewMath::ViewMatrix(position, v.rotation);
+  v.projection = ViewMath::PerspectiveMatrix(Mathf::Clamp(verticalFovDegrees, 1.0f, 179.0f),
+                                             v.aspect, v.nearPlane, v.farPlane);
+  v.viewProjection = v.projection * v.view;
+  return v;
+}
+
+CameraView CameraView::Of(const Camera& camera, Vector2 screenSize) {
+  const Transform& t = camera.transform();
+  const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
+  return Make(t.position(), t.rotation(), camera.fieldOfView, aspect, camera.nearClipPlane,
+              camera.farClipPlane);
+}
+
+glm::vec4 CameraView::ToClip(Vector3 world) const {
+  return viewProjection * glm::vec4(world.x, world.y, world.z, 1.0f);
+}
+
+Vector3 CameraView::RayDirection(glm::vec2 ndc) const {
+  const float halfHeight =
+      std::tan(0.5f * Mathf::Clamp(verticalFovDegrees, 1.0f, 179.0f) * Mathf::Deg2Rad);
+  const float halfWidth = halfHeight * aspect;
+  return (forward + right * (ndc.x * halfWidth) + up * (ndc.y * halfHeight)).normalized();
+}
+
+}  // namespace engine

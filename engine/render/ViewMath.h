@@ -1,0 +1,69 @@
+#pragma once
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Camera;
+class Transform;
+
+// Matrices between our left-handed world (+x right, +y up, +z forward) and OpenGL's clip space.
+// View space keeps the world's handedness: the camera sits at the origin looking down +z with +y
+// up and +x to the right. The projection takes view-space depth `near..far` (positive ahead) to
+// normalised depth -1..1, which is where the z axis turns round into GL's convention; x and y keep
+// their directions, so +x lands on the right of the screen and +y at the top.
+namespace ViewMath {
+
+glm::vec3 ToGlm(Vector3 v);
+glm::vec4 ToGlm(Color c);
+Vector3 FromGlm(glm::vec3 v);
+
+// The world-to-view matrix of an eye at `position` turned by `rotation`.
+glm::mat4 ViewMatrix(Vector3 position, Quaternion rotation);
+// Perspective projection; `verticalFovDegrees` is the full vertical angle, aspect = width/height.
+glm::mat4 PerspectiveMatrix(float verticalFovDegrees, float aspect, float nearPlane,
+                            float farPlane);
+// Object-to-world: scale, then rotation, then translation (the transform's lossy scale).
+glm::mat4 ModelMatrix(Vector3 position, Quaternion rotation, Vector3 scale);
+glm::mat4 ModelMatrix(const Transform& transform);
+// For normals: the inverse transpose of the model matrix's linear part.
+glm::mat3 NormalMatrix(const glm::mat4& model);
+
+// Screen pixels (origin top left, y down) of a point in normalised device coordinates.
+Vector2 NdcToScreen(glm::vec2 ndc, Vector2 screenSize);
+glm::vec2 ScreenToNdc(Vector2 screen, Vector2 screenSize);
+
+}  // namespace ViewMath
+
+// Everything the passes need to know about the eye of one frame.
+struct CameraView {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 right{1, 0, 0};
+  Vector3 up{0, 1, 0};
+  Vector3 forward{0, 0, 1};
+  float verticalFovDegrees = 60.0f;
+  float aspect = 1.0f;
+  float nearPlane = 0.3f;
+  float farPlane = 1000.0f;
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::mat4 viewProjection{1.0f};
+
+  // The eye of a camera component for a target of `screenSize` pixels.
+  static CameraView Of(const Camera& camera, Vector2 screenSize);
+  // A plain eye (used when a scene has no camera).
+  static CameraView Make(Vector3 position, Quaternion rotation, float verticalFovDegrees,
+                         float aspect, float nearPlane, float farPlane);
+
+  // Clip-space position of a world point.
+  glm::vec4 ToClip(Vector3 world) const;
+  // The world direction through a point of normalised device coordinates.
+  Vector3 RayDirection(glm::vec2 ndc) const;
+};
+
+}  // namespace engine

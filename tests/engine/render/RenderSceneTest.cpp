@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "RenderTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/fx/MotionBlur.h"
+#include "engine/fx/TrailEffect.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Text.h"
+
+namespace engine::testing {
+namespace {
+
+bool Reddish(Color c) { return c.r > 0.6f && c.g < 0.4f && c.b < 0.4f; }
+// Blue, lit or in shade, and not the pale blue of the sky.
+bool Bluish(Color c) { return c.b > 0.35f && c.b > c.r + 0.3f && c.b > c.g + 0.15f; }
+
+// How many different colours a picture has (to 1/32 per channel): a blank or flat picture has 1.
+int DistinctColors(const PixelImage& image) {
+  std::set<int> colors;
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+    colors.insert((image.rgba[i] >> 3) << 10 | (image.rgba[i + 1] >> 3) << 5 |
+                  image.rgba[i + 2] >> 3);
+  return static_cast<int>(colors.size());
+}
+
+Rect ScreenRectOf(World& world, const std::string& name) {
+  GameObject* object = world.Find(name);
+  EXPECT_NE(object, nullptr) << name;
+  const RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+  EXPECT_TRUE(rect && rect->laidOut()) << name;
+  return rect ? rect->screenRect() : Rect{};
+}
+
+using RenderSceneTest = RenderTest;
+
+// Every scene the render tests ship, and the engine playground, draws something, cleanly.
+TEST_F(RenderSceneTest, EveryTestSceneDraws) {
+  std::vector<std::string> scenes = {std::string(TOBOGGAN_SCENARIO_SCENES) + "/playground.json"};
+  for (const auto& entry : std::filesystem::directory_iterator(TOBOGGAN_RENDER_TEST_DATA)) {
+    if (entry.path().extension() == ".json") scenes.push_back(entry.path().string());
+  }
+  ASSERT_GE(scenes.size(), 3u);
+  for (const std::string& scene : scenes) {
+    Start(270, 480);
+    Load(scene);
+    const PixelImage picture = Frames(3);
+    ASSERT_EQ(picture.width, 270) << scene;
+    ASSERT_EQ(picture.height, 480) << scene;
+    EXPECT_GT(DistinctColors(picture), 20) << scene;
+    TearDown();
+  }
+}
+
+TEST_F(RenderSceneTest, ShowcaseShowsSkyMeshesLabelAndHud) {
+  PlaySession& play = Start();
+  Load(TestScene("showcase.json"));
+  const PixelImage picture = Frames(5);
+  EXPECT_GT(DistinctColors(picture), 200);
+
+  // Open sky, left of the crate and below the HUD panel.
+  for (const auto& [x, y] : {std::pair{12, 250}, std::pair{530, 260}, std::pair{270, 230}})
+    EXPECT_TRUE(ColorNear(picture.At(x, y), SkyAt(x, y), 3.0f / 255)) << x << ", " << y;
+
+  // The crate stands straight ahead: its face is the crate's red, lit; the ball to the right is
+  // blue. The crate is turned, so look just left of its middle, on the face towards the camera.
+  const Vector2 crate = ScreenOf({0, 1, 0});
+  EXPECT_NEAR(crate.x, 270.0f, 1.0f);
+  EXPECT_TRUE(Reddish(picture.At(static_cast<int>(crate.x) - 25, static_cast<int>(crate.y))));
+  const Vector2 ball = ScreenOf({1.8f, 0.8f, 2});
+  EXPECT_TRUE(Bluish(picture.At(static_cast<int>(ball.x), static_cast<int>(ball.y))));
+  // Below the horizon is the ground, not sky.
+  EXPECT_FALSE(ColorNear(picture.At(270, 900), SkyAt(270, 900), 0.1f));
+  EXPECT_GT(picture.At(270, 900).g, picture.At(270, 900).r);
+
+  // The HUD's dark title over the sky, white on the green button and on the blue badge.
+  World& world = play.world();
+  const auto dark = [](Color c) { return Luma(c) < 0.35f; };
+  const auto white = [](Color c) { return c.r > 0.93f && c.g > 0.93f && c.b > 0.93f; };
+  EXPECT_GT(CountPixels(picture, ScreenRectOf(world, "Title"), dark), 400);
+  EXPECT_GT(CountPixels(picture, ScreenRectOf(world, "Caption"), white), 300);
+  EXPECT_GT(CountPixels(picture, ScreenRectOf(world, "Rank"), white), 100);
+  // Away from the title's letters its rectangle is sky.
+  const Rect title = ScreenRectOf(world, "Title");
+  EXPECT_EQ(CountPixels(picture, {title.x, title.y, 12, title.height}, dark), 0);
+
+  // The world label "1st" over the crate: white ink around where its anchor projects.
+  const Vector2 label = ScreenOf({0, 2.1f, 0});
+  EXPECT_GT(CountPixels(picture, {label.x - 60, label.y - 40, 120, 80}, white), 300);
+}
+
+TEST_F(RenderSceneTest, ParticlesDrawAtTheirEmitterAndNowhereElse) {
+  Start();
+  Load(TestScene("showcase.json"));
+  const PixelImage withSparks = Frames(30);
+  TearDown();
+  Start();
+  Load(TestScene("showcase.json"));
+  session->world().Find("Sparks")->SetActive(false);
+  const PixelImage without = Frames(30);
+
+  const Vector2 emitter = ScreenOf({1.8f, 1.4f, 2});
+  int changedNear = 0, changedElsewhere = 0;
+  for (int y = 0; y < withSparks.height; ++y) {
+    for (int x = 0; x < withSparks.width; ++x) {
+      if (Near(withSparks.At(x, y), without.At(x, y), 0.02f)) continue;
+      const bool near = std::abs(x - emitter.x) < 140 && y > emitter.y - 220 && y < emitter.y + 80;
+      ++(near ? changedNear : changedElsewhere);
+    }
+  }
+  EXPECT_GT(changedNear, 200);
+  EXPECT_EQ(changedElsewhere, 0);
+}
+
+// A scene with only a camera and one object, made in code.
+class SimpleSceneTest : public RenderTest {
+ protected:
+  void Build(Vector3 boxAt) {
+    Start(270, 480, RenderSettings::ForQuality(RenderSettings::kMedium));
+    World& world = session->world();
+    GameObject& eye = world.CreateObject("Eye");
+    eye.SetTag("MainCamera");
+    camera = &eye.AddComponent<Camera>();
+    box = &world.CreateObject("Box").AddComponent<MeshRenderer>();
+    box->transform().SetPosition(boxAt);
+    box->color = {0.1f, 0.2f, 0.9f, 1.0f};
+  }
+  Camera* camera = nullptr;
+  MeshRenderer* box = nullptr;
+};
+
+TEST_F(SimpleSceneTest, LowerQualityDrawsTheSceneSmallerAndScalesItUp) {
+  Build({0, 0, 4});
+  session->renderSettings().ApplyQuality(RenderSettings::kLow);
+  const PixelImage low = Frames(2);
+  EXPECT_EQ(session->renderer().stats().sceneWidth, 162);
+  EXPECT_EQ(session->renderer().stats().sceneHeight, 288);
+  EXPECT_EQ(low.width, 270);
+  EXPECT_TRUE(Bluish(low.At(135, 240)));
+  session->renderSettings().ApplyQuality(RenderSettings::kHigh);
+  Frames(1);
+  EXPECT_EQ(session->renderer().stats().sceneWidth, 270);
+}
+
+TEST_F(SimpleSceneTest, OnlyWhatIsInFrontOfTheCameraIsDrawn) {
+  Build({0, 0, -4});  // behind the eye
+  PixelImage picture = Frames(2);
+  EXPECT_TRUE(ColorNear(picture.At(135, 240), SkyAt(135, 240), 3.0f / 255));
+  // Turned round, the eye sees it.
+  camera->transform().SetRotation(Quaternion::Euler(0, 180, 0));
+  picture = Frames(1);
+  EXPECT_TRUE(Bluish(picture.At(135, 240)));
+  // A disabled renderer, or one naming a mesh nobody has, draws nothing (and says so once).
+  box->SetEnabled(false);
+  EXPECT_TRUE(ColorNear(Frames(1).At(135, 240), SkyAt(135, 240), 3.0f / 255));
+  box->SetEnabled(true);
+  box->mesh = "no-such-mesh";
+  LogCapture log;
+  EXPECT_TRUE(ColorNear(Frames(3).At(135, 240), SkyAt(135, 240), 3.0f / 255));
+  EXPECT_EQ(log.Count(LogLevel::Warning,
+                      "render: no mesh named 'no-such-mesh' in the mesh library; its renderers "
+                      "draw nothing"),
+            1);
+}
+
+TEST_F(SimpleSceneTest, WithoutACameraTheSkyStillShows) {
+  Build({0, 0, 4});
+  camera->gameObject().SetActive(false);
+  const PixelImage picture = Frames(1);
+  // The eye falls back to the origin looking ahead, where the box is.
+  EXPECT_TRUE(Bluish(picture.At(135, 240)));
+  EXPECT_TRUE(ColorNear(picture.At(5, 5), SkyAt(5, 5), 3.0f / 255));
+}
+
+// Motion blur keeps a fading copy of the last frames: where the box just was, a ghost stays.
+TEST_F(SimpleSceneTest, MotionBlurLeavesAGhostWhereThingsWere) {
+  Build({-1.0f, 0, 4});
+  MotionBlur& blur = camera->gameObject().AddComponent<MotionBlur>();
+  blur.intensity = 1.0f;
+  const Vector2 old = ScreenOf({-1.0f, 0, 4});
+  const int x = static_cast<int>(old.x), y = static_cast<int>(old.y);
+  Frames(3);
+  box->transform().SetPosition({1.2f, 0, 4});
+  const Color ghost = Frames(1).At(x, y);
+  EXPECT_FALSE(Near(ghost, SkyAt(x, y), 0.05f));
+  EXPECT_GT(ghost.b, SkyAt(x, y).b * 0.5f);
+  // The ghost fades away frame by frame.
+  const Color later = Frames(20).At(x, y);
+  EXPECT_TRUE(ColorNear(later, SkyAt(x, y), 4.0f / 255));
+
+  // Switched off, the picture is sharp at once.
+  box->transform().SetPosition({-1.0f, 0, 4});
+  Frames(3);
+  blur.active = false;
+  box->transform().SetPosition({1.2f, 0, 4});
+  EXPECT_TRUE(ColorNear(Frames(1).At(x, y), SkyAt(x, y), 3.0f / 255));
+}
+
+TEST_F(SimpleSceneTest, TrailsRibbonBehindWhatMoves) {
+  Build({0, 0, 40});
+  TrailEffect& trail = box->gameObject().AddComponent<TrailEffect>();
+  trail.time = 5.0f;
+  trail.width = 0.4f;
+  trail.color = {1.0f, 0.2f, 0.6f, 1.0f};
+  // The box runs left to right across the view, 6 units ahead.
+  for (int i = 0; i <= 30; ++i) {
+    box->transform().SetPosition({-3.0f + 0.2f * i, 0, 6});
+    session->Step(1.0f / 60.0f);
+  }
+  const PixelImage picture = session->Capture();
+  // Behind the box (to its left), along its path, the ribbon shows: pink, not sky.
+  const Vector2 behind = ScreenOf({-1.0f, 0, 6});
+  const int bx = static_cast<int>(behind.x), by = static_cast<int>(behind.y);
+  const Color c = picture.At(bx, by);
+  const Color sky = SkyAt(bx, by);
+  EXPECT_GT(c.r - c.g, sky.r - sky.g + 0.15f) << c.r << " " << c.g << " " << c.b;
+  // Its tail fades: near the oldest point the ribbon is fainter than near the box.
+  const Vector2 tail = ScreenOf({-2.8f, 0, 6});
+  const Color t = picture.At(static_cast<int>(tail.x), static_cast<int>(tail.y));
+  EXPECT_LT(t.r - t.g, c.r - c.g);
+}
+
+}  // namespace
+}  // namespace engine::testing

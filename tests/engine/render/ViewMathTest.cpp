@@ -1,0 +1,164 @@
+#include "engine/render/ViewMath.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/matrix.hpp>
+
+#include "engine/fx/Camera.h"
+#include "engine/fx/ProceduralMeshes.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+namespace {
+
+glm::vec3 Ndc(const CameraView& view, Vector3 world) {
+  const glm::vec4 clip = view.ToClip(world);
+  return glm::vec3(clip) / clip.w;
+}
+
+// A camera at the origin looking down +z, 60 degrees tall, on a portrait screen.
+CameraView Straight() {
+  return CameraView::Make(Vector3::zero, Quaternion::identity(), 60.0f, 540.0f / 960.0f, 0.5f,
+                          100.0f);
+}
+
+TEST(ViewMathTest, ProjectsTheWorldTheWayTheScreenShowsIt) {
+  const CameraView view = Straight();
+  struct Case {
+    const char* what;
+    Vector3 world;
+    float minX, maxX, minY, maxY;
+  };
+  const Case cases[] = {
+      {"straight ahead is the middle", {0, 0, 10}, -1e-5f, 1e-5f, -1e-5f, 1e-5f},
+      {"+x is on the right", {1, 0, 10}, 0.05f, 1.0f, -1e-5f, 1e-5f},
+      {"-x is on the left", {-1, 0, 10}, -1.0f, -0.05f, -1e-5f, 1e-5f},
+      {"+y is at the top", {0, 1, 10}, -1e-5f, 1e-5f, 0.05f, 1.0f},
+      {"-y is at the bottom", {0, -1, 10}, -1e-5f, 1e-5f, -1.0f, -0.05f},
+      {"up and right", {1, 1, 10}, 0.05f, 1.0f, 0.05f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    const glm::vec3 ndc = Ndc(view, c.world);
+    EXPECT_GE(ndc.x, c.minX) << c.what;
+    EXPECT_LE(ndc.x, c.maxX) << c.what;
+    EXPECT_GE(ndc.y, c.minY) << c.what;
+    EXPECT_LE(ndc.y, c.maxY) << c.what;
+  }
+  // The top edge of the view is half the field of view above the forward axis.
+  const float edge = std::tan(30.0f * Mathf::Deg2Rad) * 10.0f;
+  EXPECT_NEAR(Ndc(view, {0, edge, 10}).y, 1.0f, 1e-4f);
+  EXPECT_NEAR(Ndc(view, {edge * 540.0f / 960.0f, 0, 10}).x, 1.0f, 1e-4f);
+}
+
+TEST(ViewMathTest, DepthRunsFromNearToFarAndBehindIsClipped) {
+  const CameraView view = Straight();
+  EXPECT_NEAR(Ndc(view, {0, 0, 0.5f}).z, -1.0f, 1e-5f);
+  EXPECT_NEAR(Ndc(view, {0, 0, 100.0f}).z, 1.0f, 1e-4f);
+  EXPECT_LT(Ndc(view, {0, 0, 5}).z, Ndc(view, {0, 0, 6}).z);
+  // Behind the eye w turns negative, so GL clips it instead of drawing it mirrored.
+  EXPECT_LT(view.ToClip({0, 0, -3}).w, 0.0f);
+}
+
+// The renderer and the game's own picking must agree on where things are.
+TEST(ViewMathTest, AgreesWithTheCameraComponentForTurnedCameras) {
+  World world;
+  Camera& camera = world.CreateObject("Eye").AddComponent<Camera>();
+  camera.fieldOfView = 50.0f;
+  const Vector2 screen{540, 960};
+  struct Pose {
+    Vector3 position;
+    Vector3 euler;
+  };
+  const Pose poses[] = {{{0, 0, 0}, {0, 0, 0}},
+                        {{3, 2, -8}, {15, 30, 0}},
+                        {{-4, 10, 2}, {60, -120, 10}},
+                        {{1, -1, 1}, {-20, 200, -35}}};
+  const Vector3 points[] = {{0, 0, 5}, {2, 1, 4}, {-3, 0.5f, 9}, {1, -2, 3}, {10, 4, 30}};
+  for (const Pose& pose : poses) {
+    camera.transform().SetPositionAndRotation(pose.position, Quaternion::Euler(pose.euler));
+    const CameraView view = CameraView::Of(camera, screen);
+    for (Vector3 local : points) {
+      // Place each point in front of the camera, in its own frame.
+      const Vector3 world = camera.transform().TransformPoint(local);
+      const Vector3 expected = camera.WorldToScreenPoint(world, screen);
+      const glm::vec3 ndc = Ndc(view, world);
+      const Vector2 actual = ViewMath::NdcToScreen({ndc.x, ndc.y}, screen);
+      EXPECT_NEAR(actual.x, expected.x, 0.01f);
+      EXPECT_NEAR(actual.y, expected.y, 0.01f);
+      // And the ray through that pixel points back at the world point.
+      const Vector3 ray = view.RayDirection(ViewMath::ScreenToNdc(actual, screen));
+      EXPECT_NEAR(Vector3::Angle(ray, world - pose.position), 0.0f, 0.05f);
+    }
+  }
+}
+
+TEST(ViewMathTest, ModelMatrixPlacesPointsAsTheTransformDoes) {
+  World world;
+  GameObject& parent = world.CreateObject("Parent");
+  parent.transform().SetLocalPosition({1, 2, 3});
+  parent.transform().SetLocalRotation(Quaternion::Euler(10, 40, -20));
+  parent.transform().SetLocalScale({2, 2, 2});
+  GameObject& child = world.CreateObject("Child", &parent.transform());
+  child.transform().SetLocalPosition({-1, 0.5f, 4});
+  child.transform().SetLocalRotation(Quaternion::Euler(-30, 0, 75));
+  const glm::mat4 model = ViewMath::ModelMatrix(child.transform());
+  for (Vector3 p : {Vector3{0, 0, 0}, Vector3{1, 0, 0}, Vector3{0.3f, -0.7f, 2}}) {
+    const glm::vec4 placed = model * glm::vec4(p.x, p.y, p.z, 1.0f);
+    const Vector3 expected = child.transform().TransformPoint(p);
+    EXPECT_NEAR(placed.x, expected.x, 1e-4f);
+    EXPECT_NEAR(placed.y, expected.y, 1e-4f);
+    EXPECT_NEAR(placed.z, expected.z, 1e-4f);
+  }
+}
+
+TEST(ViewMathTest, NormalsStayPerpendicularUnderUnevenScale) {
+  const glm::mat4 model =
+      ViewMath::ModelMatrix(Vector3::zero, Quaternion::Euler(0, 30, 0), Vector3{4, 1, 1});
+  // A slanted surface: the tangent and its normal before the scale.
+  const glm::vec3 tangent(1, 1, 0);
+  const glm::vec3 normal(1, -1, 0);
+  const glm::vec3 movedTangent = glm::mat3(model) * tangent;
+  const glm::vec3 movedNormal = ViewMath::NormalMatrix(model) * normal;
+  EXPECT_NEAR(glm::dot(movedTangent, movedNormal), 0.0f, 1e-4f);
+  // Scaling the normal like a point would have tilted it.
+  EXPECT_GT(std::abs(glm::dot(movedTangent, glm::mat3(model) * normal)), 0.5f);
+}
+
+// GL keeps triangles that wind counter-clockwise on screen (glFrontFace(GL_CCW)). Seen from
+// outside, every face of our meshes must do so after our projection, or culling would eat them.
+TEST(ViewMathTest, OutwardFacesWindCounterClockwiseOnScreen) {
+  const MeshData box = ProceduralMeshes::Box();
+  const CameraView view =
+      CameraView::Make({2.0f, 1.5f, -5}, Quaternion::identity(), 60.0f, 0.5625f, 0.3f, 100.0f);
+  int front = 0, back = 0;
+  for (std::size_t t = 0; t + 2 < box.indices.size(); t += 3) {
+    Vector3 corners[3];
+    glm::vec2 screen[3];
+    for (int k = 0; k < 3; ++k) {
+      corners[k] =
+          box.vertices[static_cast<std::size_t>(box.indices[t + static_cast<std::size_t>(k)])];
+      const glm::vec3 ndc = Ndc(view, corners[k]);
+      screen[k] = {ndc.x, ndc.y};
+    }
+    const glm::vec2 e1 = screen[1] - screen[0];
+    const glm::vec2 e2 = screen[2] - screen[0];
+    const float area = e1.x * e2.y - e1.y * e2.x;  // > 0: counter-clockwise, x right, y up
+    const Vector3 outward = box.normals[static_cast<std::size_t>(box.indices[t])];
+    const bool facesEye = Vector3::Dot(outward, view.position - corners[0]) > 0.0f;
+    if (facesEye) {
+      EXPECT_GT(area, 0.0f) << "triangle " << t / 3;
+      ++front;
+    } else {
+      EXPECT_LT(area, 0.0f) << "triangle " << t / 3;
+      ++back;
+    }
+  }
+  // The eye sees three faces of the box (front, right, top) from where it stands.
+  EXPECT_EQ(front, 6);
+  EXPECT_EQ(back, 6);
+}
+
+}  // namespace
+}  // namespace engine
