@@ -16,7 +16,7 @@ namespace {
 constexpr float kTau = 6.28318530718f;
 constexpr float kRate = static_cast<float>(kSampleRate);
 
-constexpr std::array<ClipSpec, 14> kCatalogue{{
+constexpr std::array<ClipRecipe, 14> kCatalogue{{
     {"engineHum", 2.0f, true},
     {"whoosh", 0.6f, false},
     {"thump", 0.35f, false},
@@ -303,36 +303,36 @@ std::vector<float> Make(std::string_view name, float seconds) {
 
 }  // namespace
 
-std::span<const ClipSpec> Catalogue() { return kCatalogue; }
+std::span<const ClipRecipe> Catalogue() { return kCatalogue; }
 
-const ClipSpec* Find(std::string_view name) {
-  for (const ClipSpec& spec : kCatalogue) {
-    if (spec.name == name) return &spec;
+const ClipRecipe* Find(std::string_view name) {
+  for (const ClipRecipe& recipe : kCatalogue) {
+    if (recipe.name == name) return &recipe;
   }
   return nullptr;
 }
 
 std::shared_ptr<const SampleBuffer> Synthesize(std::string_view name) {
-  const ClipSpec* spec = Find(name);
-  if (!spec) return nullptr;
+  const ClipRecipe* recipe = Find(name);
+  if (!recipe) return nullptr;
   auto buffer = std::make_shared<SampleBuffer>();
   buffer->sampleRate = kSampleRate;
-  buffer->samples = Make(spec->name, spec->seconds);
-  buffer->samples.resize(static_cast<std::size_t>(FrameCount(spec->seconds)), 0.0f);
+  buffer->samples = Make(recipe->name, recipe->seconds);
+  buffer->samples.resize(static_cast<std::size_t>(FrameCount(recipe->seconds)), 0.0f);
   // Music sits under the effects.
-  Normalise(buffer->samples, spec->name == "musicLoop" ? 0.45f : 0.8f);
+  Normalise(buffer->samples, recipe->name == "musicLoop" ? 0.45f : 0.8f);
   return buffer;
 }
 
 void RegisterClips(AudioLibrary& library) {
-  for (const ClipSpec& spec : kCatalogue)
-    library.Register(std::string(spec.name), spec.seconds);
+  for (const ClipRecipe& recipe : kCatalogue)
+    library.Register(std::string(recipe.name), recipe.seconds);
 }
 
 void Install(AudioLibrary& library, SdlMixerBackend& backend) {
-  for (const ClipSpec& spec : kCatalogue) {
-    library.Register(std::string(spec.name), spec.seconds);
-    backend.AddClip(std::string(spec.name), Synthesize(spec.name));
+  for (const ClipRecipe& recipe : kCatalogue) {
+    library.Register(std::string(recipe.name), recipe.seconds);
+    backend.AddClip(std::string(recipe.name), Synthesize(recipe.name));
   }
 }
 

@@ -18,7 +18,7 @@ namespace ProceduralSounds {
 
 inline constexpr int kSampleRate = 44100;
 
-struct ClipSpec {
+struct ClipRecipe {
   std::string_view name;
   float seconds;
   // Made to repeat without a seam (engine hum, music).
@@ -27,8 +27,8 @@ struct ClipSpec {
 
 // Every clip: "engineHum" (loop), "whoosh", "thump", "bump", "winSting", "failSting",
 // "countdownBeep", "countdownGo", "click", "cow", "sheep", "duck", "pig", "musicLoop" (loop).
-std::span<const ClipSpec> Catalogue();
-const ClipSpec* Find(std::string_view name);
+std::span<const ClipRecipe> Catalogue();
+const ClipRecipe* Find(std::string_view name);
 
 // The samples of one clip of the catalogue (exactly seconds x kSampleRate frames, mono, peaks
 // below full scale), the same every run; null for an unknown name.

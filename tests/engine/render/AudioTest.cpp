@@ -126,16 +126,16 @@ TEST(ProceduralSoundsTest, EveryClipIsMadeAtItsLengthAndSounds) {
   ASSERT_GE(ProceduralSounds::Catalogue().size(), 10u);
   AudioLibrary library;
   ProceduralSounds::RegisterClips(library);
-  for (const ProceduralSounds::ClipSpec& spec : ProceduralSounds::Catalogue()) {
-    const std::string name(spec.name);
+  for (const ProceduralSounds::ClipRecipe& recipe : ProceduralSounds::Catalogue()) {
+    const std::string name(recipe.name);
     const AudioClip* clip = library.Find(name);
     ASSERT_NE(clip, nullptr) << name;
-    EXPECT_FLOAT_EQ(clip->length, spec.seconds) << name;
+    EXPECT_FLOAT_EQ(clip->length, recipe.seconds) << name;
 
-    const auto buffer = ProceduralSounds::Synthesize(spec.name);
+    const auto buffer = ProceduralSounds::Synthesize(recipe.name);
     ASSERT_NE(buffer, nullptr) << name;
     EXPECT_EQ(buffer->sampleRate, ProceduralSounds::kSampleRate) << name;
-    EXPECT_NEAR(buffer->seconds(), spec.seconds, 1.0f / ProceduralSounds::kSampleRate) << name;
+    EXPECT_NEAR(buffer->seconds(), recipe.seconds, 1.0f / ProceduralSounds::kSampleRate) << name;
     float peak = 0.0f;
     double energy = 0.0;
     for (float s : buffer->samples) {
@@ -153,14 +153,14 @@ TEST(ProceduralSoundsTest, EveryClipIsMadeAtItsLengthAndSounds) {
 // A looping clip may not click where it starts over: the jump across its seam is no bigger than
 // the jumps its own waveform makes anyway.
 TEST(ProceduralSoundsTest, LoopsRepeatWithoutASeam) {
-  for (const ProceduralSounds::ClipSpec& spec : ProceduralSounds::Catalogue()) {
-    if (!spec.loops) continue;
-    const auto clip = ProceduralSounds::Synthesize(spec.name);
+  for (const ProceduralSounds::ClipRecipe& recipe : ProceduralSounds::Catalogue()) {
+    if (!recipe.loops) continue;
+    const auto clip = ProceduralSounds::Synthesize(recipe.name);
     const std::vector<float>& s = clip->samples;
     float largestStep = 0.0f;
     for (std::size_t i = 1; i < s.size(); ++i)
       largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
-    EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << spec.name;
+    EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << recipe.name;
   }
 }
 
