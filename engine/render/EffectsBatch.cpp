@@ -154,10 +154,8 @@ bool EffectsRenderer::Init(std::string& error) {
   vbo_ = MakeBuffer();
   glBindVertexArray(vao_.id());
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.id());
-  const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
-                          reinterpret_cast<const void*>(offset));
+  const auto attribute = [](unsigned index, int size, std::size_t offset) {
+    FloatAttribute(index, size, sizeof(EffectVertex), offset);
   };
   attribute(0, 3, offsetof(EffectVertex, position));
   attribute(1, 2, offsetof(EffectVertex, corner));

@@ -21,6 +21,12 @@ GlBuffer MakeBuffer() {
   return GlBuffer(id);
 }
 
+void FloatAttribute(unsigned index, int size, std::size_t stride, std::size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                        reinterpret_cast<const void*>(offset));
+}
+
 GlVertexArray MakeVertexArray() {
   GLuint id = 0;
   glGenVertexArrays(1, &id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -50,6 +51,10 @@ using GlRenderbuffer = GlHandle<gl_detail::DeleteRenderbuffer>;
 GlBuffer MakeBuffer();
 GlVertexArray MakeVertexArray();
 GlTexture MakeTexture();
+
+// Enables vertex attribute `index` of the bound vertex array as `size` floats at `offset` bytes
+// into each `stride`-byte vertex of the bound buffer.
+void FloatAttribute(unsigned index, int size, std::size_t stride, std::size_t offset);
 
 // A linked shader program.
 class GlProgram {

@@ -51,11 +51,8 @@ std::unique_ptr<GpuMesh> MeshCache::Upload(const MeshData& mesh) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->indices.id());
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
                indices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                        reinterpret_cast<const void*>(3 * sizeof(float)));
+  FloatAttribute(0, 3, 6 * sizeof(float), 0);                  // position
+  FloatAttribute(1, 3, 6 * sizeof(float), 3 * sizeof(float));  // normal
   glBindVertexArray(0);
   return gpu;
 }

@@ -58,10 +58,8 @@ bool UiBatchRenderer::Init(const Font* font, std::string& error) {
   vbo_ = MakeBuffer();
   glBindVertexArray(vao_.id());
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.id());
-  const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<const void*>(offset));
+  const auto attribute = [](unsigned index, int size, std::size_t offset) {
+    FloatAttribute(index, size, sizeof(UiVertex), offset);
   };
   attribute(0, 4, offsetof(UiVertex, clip));
   attribute(1, 2, offsetof(UiVertex, local));
