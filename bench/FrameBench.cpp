@@ -37,15 +37,7 @@ void BM_SteadyFrame1000Objects(benchmark::State& state) {
   }
   world.RunFrames(10, 1.0f / 60.0f);  // warm up: Start calls, first routine waits
 
-  const std::uint64_t before = bench::AllocationCount();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    world.Step(1.0f / 60.0f);
-    ++frames;
-  }
-  const std::uint64_t allocations = bench::AllocationCount() - before;
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+  bench::StepCountingAllocations(state, "allocs_per_frame", [&] { world.Step(1.0f / 60.0f); });
   state.counters["objects"] = static_cast<double>(world.objects().size());
   benchmark::DoNotOptimize(beats);
 }

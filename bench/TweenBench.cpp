@@ -66,15 +66,7 @@ void BM_SteadyTweenFrame(benchmark::State& state) {
   BuildSteadyScene(world, tweens, cues);
   world.RunFrames(200, 1.0f / 60.0f);  // every sequence has looped at least once
 
-  const std::uint64_t before = bench::AllocationCount();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    world.Step(1.0f / 60.0f);
-    ++frames;
-  }
-  const std::uint64_t allocations = bench::AllocationCount() - before;
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+  bench::StepCountingAllocations(state, "allocs_per_frame", [&] { world.Step(1.0f / 60.0f); });
   state.counters["tweens"] = tweens.ActiveCount();
   benchmark::DoNotOptimize(cues);
 }
