@@ -161,7 +161,8 @@ std::string MisplacedOption(const CommandLine& c) {
   if (c.command != Command::Race) {
     const std::string_view where = window ? "the game window" : command;
     if (c.seconds) return fmt::format("--seconds is for race only, not {}", where);
-    if (c.bot) return fmt::format("--bot is for race only, not {}", where);
+    if (c.bot && !screenshot) return fmt::format("--bot is for race and screenshot, not {}", where);
+    if (c.bot == "lift") return "--bot lift is for race only; a screenshot's finger steers";
   }
   if (!window && !screenshot) {
     if (c.scene)
@@ -231,6 +232,11 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
       std::string_view value;
       if (hasInlineValue) {
         value = argument.substr(equals + 1);
+      } else if (option == "--bot") {
+        // The finger's mode may be left out: a plain --bot steers.
+        const bool modeFollows =
+            i + 1 < arguments.size() && (arguments[i + 1] == "steer" || arguments[i + 1] == "lift");
+        value = modeFollows ? arguments[++i] : std::string_view("steer");
       } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
         value = arguments[++i];
       } else {
@@ -317,7 +323,8 @@ std::string Usage() {
       "  --frames N            frames to play before the screenshot (default 30)\n"
       "  --tap                 tap the middle of the screen after the first frame (screenshot)\n"
       "  --seconds S           game-time limit of a headless race (default 90)\n"
-      "  --bot steer|lift      the race's scripted finger: steer only, or lift once to pause\n"
+      "  --bot [steer|lift]    a scripted finger that holds and steers (race, screenshot);\n"
+      "                        lift: the race's finger lifts once to pause\n"
       "  --out FILE.png        where the screenshot goes\n"
       "\n"
       "Options take their value as '--opt value' or '--opt=value'.\n";

@@ -50,6 +50,7 @@ int RunScreenshot(const app::CommandLine& commandLine) {
   options.out = commandLine.out.value_or("");
   options.frames = commandLine.frames.value_or(options.frames);
   options.tap = commandLine.tap;
+  options.bot = commandLine.bot.has_value();
   if (commandLine.size) {
     options.width = commandLine.size->width;
     options.height = commandLine.size->height;

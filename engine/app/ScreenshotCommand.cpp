@@ -1,5 +1,7 @@
 #include "engine/app/ScreenshotCommand.h"
 
+#include <cmath>
+
 #include <SDL.h>
 #include <stdlib.h>
 
@@ -72,6 +74,11 @@ int RunScreenshot(const ScreenshotOptions& options, const std::function<void(Run
   for (int frame = 0; frame < options.frames; ++frame) {
     if (options.tap && frame == 1) play.runtime().input().Push(PointerEvent::Down, middle);
     if (options.tap && frame == 2) play.runtime().input().Push(PointerEvent::Up, middle);
+    if (options.bot && frame >= 1) {
+      const float sweep = std::sin(static_cast<float>(frame - 1) * options.dt * 0.9f);
+      const Vector2 finger{middle.x + 0.05f * static_cast<float>(options.width) * sweep, middle.y};
+      play.runtime().input().Push(frame == 1 ? PointerEvent::Down : PointerEvent::Move, finger);
+    }
     play.Step(options.dt);
   }
   const PixelImage picture = play.Capture();

@@ -20,6 +20,9 @@ struct ScreenshotOptions {
   int frames = 30;
   // Taps the middle of the screen after the first frame (a finger down for one frame, then up).
   bool tap = false;
+  // A finger that goes down after the first frame and stays down, sweeping slowly from side to
+  // side: the race starts and the car steers, as under a player's thumb.
+  bool bot = false;
   std::filesystem::path out;
   int width = 540;
   int height = 960;

@@ -97,6 +97,9 @@ std::vector<GoodCase> GoodCases() {
   raceWithBot.seconds = 12.5f;
   raceWithBot.bot = "lift";
   cases.push_back({{"race", "--seconds", "12.5", "--bot=lift"}, raceWithBot});
+  CommandLine plainBot = With(Command::Race);
+  plainBot.bot = "steer";
+  cases.push_back({{"race", "--bot"}, plainBot});
 
   CommandLine seedZero;
   seedZero.seed = 0;
@@ -226,8 +229,12 @@ const BadCase kBadCases[] = {
     {{"race", "--tap"}, "toboggan: --tap is for screenshot only, not race"},
     {{"race", "--seconds", "0"},
      "toboggan: --seconds expects a positive number of seconds, got '0'"},
-    {{"race", "--bot", "fly"}, "toboggan: --bot expects steer or lift, got 'fly'"},
-    {{"scenario", "s.json", "--bot", "lift"}, "toboggan: --bot is for race only, not scenario"},
+    {{"race", "--bot=fly"}, "toboggan: --bot expects steer or lift, got 'fly'"},
+    {{"race", "--bot", "fly"}, "toboggan: unexpected argument 'fly' after race"},
+    {{"scenario", "s.json", "--bot", "lift"},
+     "toboggan: --bot is for race and screenshot, not scenario"},
+    {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--bot", "lift"},
+     "toboggan: --bot lift is for race only; a screenshot's finger steers"},
     {{"--seconds", "3"}, "toboggan: --seconds is for race only, not the game window"},
     {{"race", "--scene", "Gameplay"},
      "toboggan: --scene is for the game window and screenshot, not race"},
