@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/storage/DataDirectory.h"
 #include "game/race/PathFollower.h"
 #include "game/race/Player.h"
 
@@ -18,24 +18,7 @@ namespace app {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A fresh data directory for runs that were not given one, removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "toboggan-race-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path_ = made;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 const char* MotionState(const game::PathFollower& car) {
   if (car.isfinish) return "finished";
@@ -89,7 +72,7 @@ std::string Line(const char* format, auto... values) {
 int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   // The race's own trace lines would bury the progress report; stdout carries the report alone.
   engine::Log::SetConsoleEnabled(false);
-  ScratchDirectory scratch;
+  engine::ScratchDirectory scratch("toboggan-race");
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.seed = options.seed;
   runtimeOptions.dataDirectory = options.dataDirectory.value_or(scratch.path());

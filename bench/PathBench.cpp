@@ -13,6 +13,7 @@
 #include "bench/AllocationCounter.h"
 #include "engine/core/Random.h"
 #include "engine/path/VertexPath.h"
+#include "tests/engine/path/PathTestShapes.h"
 
 namespace {
 
@@ -21,21 +22,7 @@ using engine::EndOfPathInstruction;
 using engine::Random;
 using engine::Vector3;
 using engine::VertexPath;
-
-// Ten 200-unit legs side by side, 30 apart, alternating direction and dropping as they go.
-std::vector<Vector3> SerpentineAnchors() {
-  Random random(7);
-  std::vector<Vector3> anchors;
-  for (int leg = 0; leg < 10; ++leg) {
-    for (int k = 0; k <= 8; ++k) {
-      const float along = (leg % 2 == 0) ? k * 25.0f : 200.0f - k * 25.0f;
-      const float travelled = leg * 230.0f + k * 25.0f;
-      anchors.push_back({leg * 30.0f + random.Range(-3.0f, 3.0f),
-                         -0.05f * travelled + 2.0f * std::sin(0.7f * k), along});
-    }
-  }
-  return anchors;
-}
+using engine::testing::SerpentineAnchors;
 
 const VertexPath& Track() {
   static const VertexPath path{BezierPath(SerpentineAnchors())};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -17,6 +16,7 @@
 #include "engine/serial/JsonValue.h"
 #include "engine/serial/ObjectPath.h"
 #include "engine/serial/SceneLoader.h"
+#include "engine/storage/DataDirectory.h"
 
 namespace engine {
 
@@ -36,21 +36,6 @@ struct Malformed {
 }
 
 // A fresh data directory for one run, removed afterwards.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "toboggan-scenario-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path_ = made;
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 bool Matches(const Value& expected, const Value& actual, double tol) {
   if (expected.isNumber() && actual.isNumber())
@@ -523,7 +508,7 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
       options.screenSize = Vector2{s[0].get<float>(), s[1].get<float>()};
     }
 
-    TemporaryDirectory data;
+    ScratchDirectory data("toboggan-scenario");
     if (data.path().empty()) Fail("", "cannot create a temporary data directory");
     options.dataDirectory = data.path();
     // Log lines from the very start (scene load included) reach the first print of "log".

@@ -1,5 +1,7 @@
 #include "engine/app/ScreenshotCommand.h"
 
+#include "engine/storage/DataDirectory.h"
+
 #include <cmath>
 
 #include <SDL.h>
@@ -14,26 +16,6 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
-
-namespace {
-// A data folder for one picture, removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "toboggan-screenshot-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path_ = made;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-}  // namespace
 
 int RunScreenshot(const ScreenshotOptions& options, const std::function<void(Runtime&)>& setup,
                   std::ostream& out, std::ostream& err) {
@@ -52,7 +34,7 @@ int RunScreenshot(const ScreenshotOptions& options, const std::function<void(Run
     return 1;
   }
 
-  ScratchDirectory scratch;
+  ScratchDirectory scratch("toboggan-screenshot");
   PlaySession::Options session;
   session.runtime.seed = options.seed;
   session.runtime.dataDirectory = options.dataDirectory.value_or(scratch.path());

@@ -1,5 +1,7 @@
 #include "engine/storage/DataDirectory.h"
 
+#include <string>
+
 #include <cstdlib>
 
 namespace engine {
@@ -22,6 +24,17 @@ std::filesystem::path DefaultDataDirectory() {
     return std::filesystem::path(home) / ".local" / "share" / "toboggan";
   }
   return std::filesystem::path(".") / "toboggan-data";
+}
+
+ScratchDirectory::ScratchDirectory(const char* prefix) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  if (char* made = mkdtemp(pattern.data())) path_ = made;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace engine
