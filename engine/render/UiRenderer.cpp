@@ -81,9 +81,33 @@ constexpr Color kListText{0.18f, 0.2f, 0.3f, 1.0f};
 
 }  // namespace
 
+namespace {
+
+// Sprite names may end in a colour, "pill_green": the shape of "pill", painted in that colour
+// (times the image's own colour), so screens can swap a button's look by its sprite name alone.
+struct SpriteTint {
+  std::string_view name;
+  Color color;
+};
+constexpr SpriteTint kSpriteTints[] = {
+    {"green", {0.30f, 0.80f, 0.42f, 1.0f}}, {"orange", {1.00f, 0.58f, 0.20f, 1.0f}},
+    {"gold", {1.00f, 0.78f, 0.22f, 1.0f}},  {"grey", {0.55f, 0.58f, 0.64f, 1.0f}},
+    {"red", {0.90f, 0.28f, 0.32f, 1.0f}},   {"blue", {0.25f, 0.55f, 0.95f, 1.0f}},
+};
+
+}  // namespace
+
 SpriteShape ShapeOfSprite(std::string_view sprite, Vector2 size) {
-  const float shortSide = std::min(size.x, size.y);
   SpriteShape s;
+  if (const std::size_t cut = sprite.rfind('_'); cut != std::string_view::npos) {
+    for (const SpriteTint& tint : kSpriteTints) {
+      if (!SameName(sprite.substr(cut + 1), tint.name)) continue;
+      s = ShapeOfSprite(sprite.substr(0, cut), size);
+      s.tint = tint.color;
+      return s;
+    }
+  }
+  const float shortSide = std::min(size.x, size.y);
   if (SameName(sprite, "rounded") || SameName(sprite, "UISprite") ||
       SameName(sprite, "Background")) {
     s.shape = UiShape::RoundedBox;
@@ -161,11 +185,13 @@ void UiRenderer::AddTree(const Transform& node, const glm::mat4& canvasToClip, U
 
 void UiRenderer::AddImage(const Image& image, const RectTransform& rect, const glm::mat4& toClip,
                           UiBatch& batch) {
-  const Color color = image.EffectiveColor();
-  const float fill = Mathf::Clamp01(image.fillAmount);
-  if (color.a <= 0.0f || fill <= 0.0f) return;
   Rect r = rect.rect();
   const SpriteShape look = ShapeOfSprite(image.sprite, r.size());
+  const Color own = image.EffectiveColor();
+  const Color color{own.r * look.tint.r, own.g * look.tint.g, own.b * look.tint.b,
+                    own.a * look.tint.a};
+  const float fill = Mathf::Clamp01(image.fillAmount);
+  if (color.a <= 0.0f || fill <= 0.0f) return;
   if (look.square && image.preserveAspect) {
     const float side = std::min(r.width, r.height);
     r = {r.x + 0.5f * (r.width - side), r.y + 0.5f * (r.height - side), side, side};

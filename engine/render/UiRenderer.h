@@ -32,6 +32,8 @@ struct SpriteShape {
   bool shadow = false;
   // The sprite is round: preserveAspect fits a square.
   bool square = false;
+  // The colour the sprite's name asks for ("pill_green"), multiplied with the image's colour.
+  Color tint{1.0f, 1.0f, 1.0f, 1.0f};
 };
 SpriteShape ShapeOfSprite(std::string_view sprite, Vector2 size);
 

@@ -152,6 +152,24 @@ TEST_F(RenderUiTest, SpriteNamesPickRoundedShapes) {
   EXPECT_TRUE(ShapeOfSprite("panel", {10, 10}).shadow);
 }
 
+TEST_F(RenderUiTest, AColourAtTheEndOfASpriteNamePaintsItsShape) {
+  const SpriteShape pill = ShapeOfSprite("pill", {200, 100});
+  const SpriteShape green = ShapeOfSprite("pill_green", {200, 100});
+  EXPECT_EQ(green.shape, pill.shape);
+  EXPECT_FLOAT_EQ(green.radius, pill.radius);
+  EXPECT_GT(green.tint.g, green.tint.r);
+  EXPECT_TRUE(ColorNear(ShapeOfSprite("panel_blue_gold", {10, 10}).tint,
+                        ShapeOfSprite("x_gold", {10, 10}).tint, 0.0f));
+  EXPECT_TRUE(ColorNear(ShapeOfSprite("rounded_teal", {10, 10}).tint, Color::white, 0.0f))
+      << "an unknown colour is part of the name, not a tint";
+
+  Image& image = MakeElement("Button", *canvas, {100, 100, 400, 200}).AddComponent<Image>();
+  image.sprite = "pill_green";
+  image.color = Color::white;
+  const PixelImage picture = Frames(1);
+  EXPECT_TRUE(ColorNear(At(picture, 300, 200), green.tint, 0.02f));
+}
+
 TEST_F(RenderUiTest, CanvasGroupsFadeEverythingBelowThem) {
   GameObject& panel = MakeElement("Panel", *canvas, {100, 100, 600, 600});
   CanvasGroup& group = panel.AddComponent<CanvasGroup>();
