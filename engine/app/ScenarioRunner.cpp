@@ -272,16 +272,27 @@ class Scenario {
     bool all = true;
     for (const auto& [ref, expected] : conditions.items()) {
       Value actual;
+      Value wanted;
       std::string error;
-      if (!Read(where, ref, actual, error)) {
+      if (!Read(where, ref, actual, error) || !Expected(where, expected, wanted, error)) {
         failures[ref] = json{{"expected", expected}, {"error", error}};
         all = false;
-      } else if (!Matches(FromJson(expected), actual, tol)) {
-        failures[ref] = json{{"expected", expected}, {"actual", ToJson(actual)}};
+      } else if (!Matches(wanted, actual, tol)) {
+        failures[ref] = json{{"expected", ToJson(wanted)}, {"actual", ToJson(actual)}};
         all = false;
       }
     }
     return all;
+  }
+
+  // An expected value is a literal, or {"ref": "<ref>"}: whatever that other ref holds now.
+  bool Expected(const std::string& where, const json& expected, Value& out, std::string& error) {
+    if (expected.is_object() && expected.size() == 1 && expected.contains("ref")) {
+      if (!expected["ref"].is_string()) Fail(where, "a ref to compare with must be a text");
+      return Read(where, expected["ref"].get<std::string>(), out, error);
+    }
+    out = FromJson(expected);
+    return true;
   }
 
   void Report(std::size_t i, const json& failure) {

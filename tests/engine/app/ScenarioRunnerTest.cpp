@@ -83,6 +83,26 @@ TEST(ScenarioRunnerTest, FailedExpectationsAreReportedAndExitOne) {
   EXPECT_NE(run.lines[4].find(R"("errors")"), std::string::npos) << run.lines[4];
 }
 
+TEST(ScenarioRunnerTest, AnExpectedValueCanBeWhatAnotherRefHolds) {
+  const RunResult run = RunText("compare", R"({
+    "scene": "panel.json",
+    "steps": [
+      {"set": {"//Effect:Transform.position": [1, 2, 3]}},
+      {"frames": 1},
+      {"expect": {"//Mover:Transform.position": {"ref": "//Effect:Transform.position"}}},
+      {"until": {"//Effect:ParticleEffect.loop": {"ref": "//Effect:ParticleEffect.playOnAwake"}},
+       "max": 0},
+      {"expect": {"//Mover:Transform.position": {"ref": "//Canvas:Transform.position"}}},
+      {"expect": {"//Mover:Transform.position": {"ref": "//Nobody:Transform.position"}}}
+    ]})");
+  EXPECT_EQ(run.exitCode, kScenarioFailed);
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[0],
+            R"({"failed":{"//Mover:Transform.position":{"actual":[1,2,3],"expected":[0,0,0]}},)"
+            R"("frame":1,"step":4})");
+  EXPECT_NE(run.lines[1].find("no object at //Nobody"), std::string::npos) << run.lines[1];
+}
+
 TEST(ScenarioRunnerTest, MalformedScenariosExitTwoWithWhereAndWhat) {
   struct Case {
     const char* scenario;
