@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/fx/VirtualCamera.h"
 #include "engine/scene/World.h"
 
@@ -14,6 +16,10 @@ class CameraSystem final : public FrameSystem {
  public:
   void Present(World& world) override;
 
+  // Rigs join while enabled (VirtualCamera does it itself), so a frame never searches the scene.
+  void AddRig(VirtualCamera& rig);
+  void RemoveRig(const VirtualCamera& rig);
+
   // The rig that drove the main camera in the last frame, or null.
   VirtualCamera* liveRig() const { return live_.get(); }
 
@@ -21,7 +27,12 @@ class CameraSystem final : public FrameSystem {
   static CameraSystem* Of(const World& world) { return world.GetSystem<CameraSystem>(); }
 
  private:
+  // Rigs enabled before the system joined the world are found by one search at the first frame.
+  void FindEarlierRigs(World& world);
+
   Ref<VirtualCamera> live_;
+  std::vector<Ref<VirtualCamera>> rigs_;
+  bool searched_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/fx/VirtualCamera.h"
 
+#include "engine/fx/CameraSystem.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,6 +79,11 @@ const MethodTable* VirtualCamera::Methods() const {
 void VirtualCamera::OnEnable() {
   rig_->placed = false;
   rig_->enableOrder = ++nextEnableOrder;
+  if (CameraSystem* cameras = CameraSystem::Of(world())) cameras->AddRig(*this);
+}
+
+void VirtualCamera::OnDisable() {
+  if (CameraSystem* cameras = CameraSystem::Of(world())) cameras->RemoveRig(*this);
 }
 
 // The target's yaw: the heading of its forward axis over the ground. Pointing straight up or down

@@ -72,6 +72,7 @@ class VirtualCamera : public Component {
   std::uint64_t enableOrder() const { return rig_->enableOrder; }
 
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   struct Rig {

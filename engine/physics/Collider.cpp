@@ -53,4 +53,8 @@ void Collider::OnDestroy() {
   if (physics_) physics_->RemoveCollider(*this);
 }
 
+void Collider::OnTransformParentChanged() {
+  if (physics_) physics_->ReparentCollider(*this);
+}
+
 }  // namespace engine

@@ -53,6 +53,8 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  // Moved under another rigid body (or out from under one): it now moves with that body.
+  void OnTransformParentChanged() override;
 
  protected:
   Collider() = default;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -174,19 +175,41 @@ Rigidbody* RigidbodyOf(const btCollisionObject& object) {
   return nullptr;
 }
 
-bool MayInteract(const btCollisionObject& a, const btCollisionObject& b) {
+namespace {
+
+// The layer an object collides as: a collider's own object, or a dynamic body's object.
+int LayerOf(const btCollisionObject& object) {
+  if (object.getUserIndex() == kColliderObject) {
+    const auto& body = *static_cast<const ColliderBody*>(object.getUserPointer());
+    return body.collider->gameObject().layer();
+  }
+  if (object.getUserIndex() == kBodyObject)
+    return static_cast<const BodyState*>(object.getUserPointer())->rigidbody->gameObject().layer();
+  return 0;
+}
+
+}  // namespace
+
+bool MayInteract(const btCollisionObject& a, const btCollisionObject& b,
+                 const LayerMatrix& ignored) {
   const Rigidbody* first = RigidbodyOf(a);
   const Rigidbody* second = RigidbodyOf(b);
-  return (first || second) && first != second;
+  if (!(first || second) || first == second) return false;
+  const int la = LayerOf(a) & 31;
+  const int lb = LayerOf(b) & 31;
+  return (ignored[static_cast<std::size_t>(la)] & (1u << lb)) == 0;
 }
 
 bool PairDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-  return MayInteract(*a, *b) && a->checkCollideWith(b) && b->checkCollideWith(a);
+  // A body asleep against the static world keeps its contacts as they were; testing the pair
+  // again would find the same. Kinematic objects never sleep, so they are always tested.
+  if (!a->isActive() && !b->isActive()) return false;
+  return MayInteract(*a, *b, *ignored_) && a->checkCollideWith(b) && b->checkCollideWith(a);
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
   return MayInteract(*static_cast<const btCollisionObject*>(a->m_clientObject),
-                     *static_cast<const btCollisionObject*>(b->m_clientObject));
+                     *static_cast<const btCollisionObject*>(b->m_clientObject), *ignored_);
 }
 
 LayerRayCallback::LayerRayCallback(const btVector3& from, const btVector3& to, int layerMask)

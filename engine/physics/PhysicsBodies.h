@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 // Bullet-side state of colliders and rigid bodies, and the rules that decide which pairs interact
 // and what a ray may hit. Only the physics sources include this header, so code that uses the
 // physics components never sees Bullet.
@@ -112,9 +115,14 @@ ColliderBody* ColliderBodyOf(const btCollisionObject& object, int part);
 // The rigid body a Bullet object moves with, or null for static ones.
 Rigidbody* RigidbodyOf(const btCollisionObject& object);
 
-// Two objects interact only when at least one moves with a rigid body, and never when both
-// belong to the same body.
-bool MayInteract(const btCollisionObject& a, const btCollisionObject& b);
+// Which pairs of layers never touch: bit b of row a set means layers a and b ignore each other.
+using LayerMatrix = std::array<std::uint32_t, 32>;
+
+// Two objects interact only when at least one moves with a rigid body, never when both belong to
+// the same body, and never when their layers ignore each other (a dynamic body counts with its
+// rigid body's layer).
+bool MayInteract(const btCollisionObject& a, const btCollisionObject& b,
+                 const LayerMatrix& ignored);
 
 // Bullet's own grouping keeps static and kinematic objects apart, and its narrowphase rule looks
 // at sleep states. Our cars are kinematic and need their contacts with the static world and with
@@ -123,15 +131,24 @@ bool MayInteract(const btCollisionObject& a, const btCollisionObject& b);
 // between two static or kinematic objects.
 class PairDispatcher final : public btCollisionDispatcher {
  public:
-  using btCollisionDispatcher::btCollisionDispatcher;
+  PairDispatcher(btCollisionConfiguration* configuration, const LayerMatrix* ignored)
+      : btCollisionDispatcher(configuration), ignored_(ignored) {}
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+ private:
+  const LayerMatrix* ignored_;
 };
 
 // The same rule for the broadphase, so pairs that can never matter are not even tracked. Objects
-// change what they move with only by leaving and rejoining, so deciding once per pair is enough.
+// change what they move with only by leaving and rejoining, so deciding once per pair is enough;
+// a layer change is caught by the dispatcher's test before every narrowphase run.
 class PairFilter final : public btOverlapFilterCallback {
  public:
+  explicit PairFilter(const LayerMatrix* ignored) : ignored_(ignored) {}
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+ private:
+  const LayerMatrix* ignored_;
 };
 
 // The closest hit among solid colliders on the masked layers. Layers are read from the objects at

@@ -62,11 +62,12 @@ std::string Describe(const Collider& collider) {
 struct PhysicsWorld::Impl {
   PhysicsWorld* self;
   btDefaultCollisionConfiguration configuration;
-  PairDispatcher dispatcher{&configuration};
+  physics_detail::LayerMatrix ignoredLayers{};
+  PairDispatcher dispatcher{&configuration, &ignoredLayers};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
-  PairFilter filter;
+  PairFilter filter{&ignoredLayers};
   Vector3 gravity{0.0f, -9.81f, 0.0f};
 
   std::vector<std::unique_ptr<ColliderBody>> colliders;
@@ -459,6 +460,25 @@ void PhysicsWorld::SetGravity(Vector3 gravity) {
     impl_->ApplyGravity(*state);
 }
 
+void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+  if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
+    Log::Error("PhysicsWorld: layers run from 0 to 31, not " + std::to_string(layer1) + " and " +
+               std::to_string(layer2));
+    return;
+  }
+  auto set = [&](int row, int column) {
+    std::uint32_t& bits = impl_->ignoredLayers[static_cast<std::size_t>(row)];
+    bits = ignore ? bits | (1u << column) : bits & ~(1u << column);
+  };
+  set(layer1, layer2);
+  set(layer2, layer1);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
+  if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return false;
+  return (impl_->ignoredLayers[static_cast<std::size_t>(layer1)] & (1u << layer2)) != 0;
+}
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                            RaycastHit& hit) const {
   const float length = direction.magnitude();
@@ -512,6 +532,14 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   Access::Body(collider) = nullptr;
   Access::Serial(collider) = 0;
   std::erase_if(impl_->colliders, [body](const auto& b) { return b.get() == body; });
+}
+
+void PhysicsWorld::ReparentCollider(Collider& collider) {
+  const ColliderBody* body = Access::Body(collider);
+  if (!body || impl_->FindOwner(collider) == body->owner) return;
+  // Joining another body is leaving the simulation and coming back: overlaps start afresh.
+  RemoveCollider(collider);
+  AddCollider(collider);
 }
 
 void PhysicsWorld::RefreshCollider(Collider& collider) {

@@ -56,6 +56,12 @@ class PhysicsWorld final : public FrameSystem {
   Vector3 gravity() const;
   void SetGravity(Vector3 gravity);
 
+  // Colliders on these two layers (0..31) never touch: no contacts, no trigger or collision
+  // events. Ray casts choose their layers themselves. A dynamic body counts with its own object's
+  // layer; a collider of a kinematic or static object with its own.
+  void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+  bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+
   // The first non-trigger collider whose object's layer bit is set in `layerMask`, along the ray
   // from `origin` in `direction` (need not be unit) up to `maxDistance`. False on a miss.
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
@@ -74,6 +80,7 @@ class PhysicsWorld final : public FrameSystem {
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
   void RefreshCollider(Collider& collider);
+  void ReparentCollider(Collider& collider);
   void AddRigidbody(Rigidbody& rigidbody);
   void RemoveRigidbody(Rigidbody& rigidbody);
   void ApplyRigidbodySettings(Rigidbody& rigidbody);

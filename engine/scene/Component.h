@@ -83,6 +83,8 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // The object, or one of its ancestors, has just been given another parent.
+  virtual void OnTransformParentChanged() {}
 
   // Physics callbacks, called inside the fixed step.
   virtual void OnTriggerEnter(Collider&) {}

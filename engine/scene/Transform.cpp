@@ -131,7 +131,15 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         parent_ ? Vector3::Scale(pose.scale, SafeReciprocal(parent_->lossyScale())) : pose.scale;
   }
   world().RefreshActivation(gameObject());
+  NotifyParentChanged(*this);
   return true;
+}
+
+void Transform::NotifyParentChanged(Transform& root) {
+  for (const auto& component : root.gameObject().components())
+    component->OnTransformParentChanged();
+  for (Transform* child : root.children_)
+    NotifyParentChanged(*child);
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -76,6 +76,8 @@ class Transform final : public Component {
   bool IsChildOf(const Transform& ancestor) const;
 
  private:
+  // Tells every component of `root` and below that the hierarchy above them changed.
+  static void NotifyParentChanged(Transform& root);
   friend class World;
 
   struct WorldPose {

@@ -132,6 +132,26 @@ TEST_F(PhysicsTest, ClonedObjectsJoinTheSimulationOnTheirOwn) {
   EXPECT_EQ(hit.collider->attachedRigidbody(), copy.GetComponent<Rigidbody>());
 }
 
+TEST_F(PhysicsTest, AColliderGivenAnotherParentMovesWithTheBodyAboveIt) {
+  // A car model spawned loose and then hung under a kinematic car: from then on it is part of
+  // that car, so a static trigger it sits in notices it; hung back out, it is static again.
+  GameObject& trigger = Box("Trigger", Vector3::zero, {4, 4, 4}, true);
+  GameObject& car = Build("Car", {0, 10, 0}, [](GameObject& o) { AddBody(o, true); });
+  GameObject& model = Box("Model", Vector3::zero);
+  Listen(trigger);
+  Steps(2);
+  EXPECT_THAT(Lines(heard), ElementsAre()) << "two static colliders never meet";
+
+  model.transform().SetParent(&car.transform());
+  Steps(1);
+  EXPECT_THAT(Lines(heard), ElementsAre("Trigger.OnTriggerEnter(Model)"));
+
+  heard.clear();
+  model.transform().SetParent(nullptr);
+  Steps(2);
+  EXPECT_THAT(Lines(heard), ElementsAre()) << "leaving the body ends the overlap silently";
+}
+
 TEST(PhysicsLifetime, ComponentsOutliveTheirSimulation) {
   World world;
   auto physics = std::make_unique<PhysicsWorld>();

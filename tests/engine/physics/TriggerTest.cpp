@@ -7,6 +7,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 // A car (or just its body part) driven along x through a 2 m trigger box at the origin.
 struct PassCase {
@@ -176,6 +177,54 @@ TEST_F(PhysicsTest, EventsForAColliderTakenOutByAnEarlierHandlerAreDropped) {
   // hears an exit.
   EXPECT_THAT(Lines(heard), ElementsAre("Trigger.OnTriggerEnter(Car)"));
   EXPECT_EQ(physics.colliderCount(), 1);
+}
+
+TEST_F(PhysicsTest, LayersThatIgnoreEachOtherNeverTouch) {
+  // A kinematic car on layer 8 inside a trigger and a solid block, both on layer 9; a dynamic
+  // crate on layer 0 rests on the block.
+  GameObject& trigger = Box("Trigger", Vector3::zero, {4, 4, 4}, true);
+  trigger.SetLayer(9);
+  GameObject& block = Box("Block", {0, -1, 0}, {20, 2, 20}, false);
+  block.SetLayer(9);
+  GameObject& car = Build("Car", Vector3::zero, [](GameObject& o) {
+    o.SetLayer(8);
+    AddBody(o, true);
+    o.AddComponent<BoxCollider>();
+  });
+  Build("Crate", {6, 0.6f, 0}, [](GameObject& o) {
+    AddBody(o, false);
+    o.AddComponent<BoxCollider>();
+  });
+  physics.IgnoreLayerCollision(9, 8);
+  EXPECT_TRUE(physics.GetIgnoreLayerCollision(8, 9)) << "the matrix is symmetric";
+  EXPECT_FALSE(physics.GetIgnoreLayerCollision(0, 9));
+  Listen(trigger);
+  Listen(car);
+  Steps(30);
+  EXPECT_THAT(Lines(heard), ElementsAre()) << "neither the trigger nor the block meets the car";
+
+  // Touching again starts with fresh events; the crate never stopped resting on the block.
+  physics.IgnoreLayerCollision(8, 9, false);
+  Steps(1);
+  EXPECT_THAT(Lines(heard),
+              UnorderedElementsAre("Trigger.OnTriggerEnter(Car)", "Car.OnTriggerEnter(Trigger)",
+                                   "Car.OnCollisionEnter(Block)"));
+  EXPECT_NEAR(world.Find("Crate")->transform().position().y, 0.5f, 0.1f);
+}
+
+TEST_F(PhysicsTest, ABodyAsleepInATriggerStaysInsideIt) {
+  // A crate settles on a block inside a trigger and falls asleep; sleeping pairs are not tested
+  // again, and their touches must carry on unchanged: no exit, no second enter.
+  GameObject& trigger = Box("Trigger", Vector3::zero, {6, 6, 6}, true);
+  Box("Block", {0, -1, 0}, {20, 2, 20}, false);
+  GameObject& crate = Build("Crate", {0, 0.6f, 0}, [](GameObject& o) {
+    AddBody(o, false);
+    o.AddComponent<BoxCollider>();
+  });
+  Listen(trigger);
+  Steps(400);  // eight seconds: the crate has been at rest long enough to sleep
+  EXPECT_THAT(Lines(heard), ElementsAre("Trigger.OnTriggerEnter(Crate)"));
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
 }
 
 TEST_F(PhysicsTest, DisabledComponentsStillHearPhysicsEvents) {
