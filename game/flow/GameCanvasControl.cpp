@@ -7,6 +7,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/flow/AdController.h"
+#include "game/flow/GameOverPanelControl.h"
 #include "game/flow/GameplayPanelControl.h"
 #include "game/flow/LateBound.h"
 #include "game/flow/LevelLoader.h"
@@ -78,13 +79,12 @@ void GameCanvasControl::Awake() {
 }
 
 void GameCanvasControl::OnEnable() {
-  engine::Component* panel = gameOverPanelControl.get();
+  GameOverPanelControl* panel = gameOverPanelControl.get();
   if (!panel) {
-    // The game-over panel (GameOverPanelControl) plugs in here through scene configuration.
     engine::Log::Warning("GameCanvasControl: gameOverPanelControl is missing; nothing to reset");
     return;
   }
-  late_bound::Call(*panel, "ResetPanel");
+  panel->ResetPanel();
 }
 
 void GameCanvasControl::OnTouched() {

@@ -12,6 +12,7 @@
 
 namespace game {
 
+class GameOverPanelControl;
 class GameplayPanelControl;
 
 // Where the current race stands. A new gameplay scene brings a new canvas in None.
@@ -76,8 +77,8 @@ class GameCanvasControl final : public engine::Component {
 
   GameState gameState = GameState::None;
   engine::Ref<GameplayPanelControl> gameplayPanelControl;
-  // The game-over panel; reset by name ("ResetPanel") when the canvas is enabled.
-  engine::Ref<engine::Component> gameOverPanelControl;
+  // The game-over panel; reset whenever the canvas is enabled.
+  engine::Ref<GameOverPanelControl> gameOverPanelControl;
   // Shown and hidden by player control while the game is paused.
   engine::Ref<engine::GameObject> PausePanel;
   // A cover shown while the main menu is being opened.

@@ -40,7 +40,8 @@ class SavedState {
                                                 true};                           // check Has first
   static constexpr IntKey kIsFirstAppOpenShown{"IsFirstAppOpenShown", 0, true};  // presence only
   static constexpr IntKey kIsFirstTimer{"IsFirstTimer", 0, false};
-  static constexpr TextKey kLastClaimTime{"LastClaimTime", false};  // flushed with CurrentDay
+  // Written together with CurrentDay; flushed too, so the pair is durable in either order.
+  static constexpr TextKey kLastClaimTime{"LastClaimTime", true};
   static constexpr TextKey kFirstLaunchDate{"FirstLaunchDate", true};
 
   // Composed per-index unlock flags: "Character_<i>_Unlocked", "Frame_<i>_Unlocked" (plain

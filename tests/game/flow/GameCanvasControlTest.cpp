@@ -9,6 +9,7 @@
 #include "GameplayScene.h"
 #include "StandIns.h"
 #include "engine/core/Log.h"
+#include "game/flow/GameOverPanelControl.h"
 #include "game/flow/LevelLoader.h"
 
 namespace game {
@@ -95,16 +96,19 @@ TEST(GameCanvasControlTest, StartTapWithoutPlayerControlStillStartsTheRace) {
 TEST(GameCanvasControlTest, CanvasTakesChargeHidesItsCoverAndResetsTheGameOverPanel) {
   FlowRig rig;
   GameplayScene scene;
-  rig.builders[FlowRig::kGameplay] = [&scene](engine::World& w) {
+  GameOverPanelControl* gameOver = nullptr;
+  rig.builders[FlowRig::kGameplay] = [&scene, &gameOver](engine::World& w) {
     scene.Build(w);
-    scene.canvas->gameOverPanelControl =
-        w.CreateObject("GameOverPanel").AddComponent<testing::GameOverPanelControl>();
+    gameOver = &GameplayScene::Element(w, "GameOverPanel", scene.canvas->gameObject())
+                    .AddComponent<GameOverPanelControl>();
+    scene.canvas->gameOverPanelControl = *gameOver;
   };
   engine::LogCapture capture;
   rig.world().LoadSceneNow(FlowRig::kGameplay);
   EXPECT_EQ(GameCanvasControl::Instance.get(), scene.canvas);
   EXPECT_FALSE(scene.loading->activeSelf());
-  EXPECT_EQ(testing::Calls(capture, "GameOverPanelControl.ResetPanel"), 1);
+  // Reset: the game-over panel waits hidden.
+  EXPECT_FALSE(gameOver->gameObject().activeSelf());
 
   // A second canvas beside a live one leaves the instance alone.
   engine::GameObject& other = rig.world().CreateObject("OtherCanvas");

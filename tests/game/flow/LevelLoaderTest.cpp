@@ -158,6 +158,9 @@ TEST(LevelLoaderTest, NextRaceReturnsToTheMenuOnceAfterTheFirstMenuRace) {
       {1, 1, "Gameplay", 1, "Gameplay"},
       {0, 0, "Gameplay", 0, "Gameplay"},
       {0, 1, "Gameplay", 1, "Gameplay"},
+      // "Tutorial" counts only as 1; "mainMenu" counts as set when it is anything but 0.
+      {2, 0, "Gameplay", 0, "Gameplay"},
+      {1, 2, "Gameplay", 2, "Gameplay"},
   };
   for (const Case& c : table) {
     FlowRig rig;

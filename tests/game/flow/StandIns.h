@@ -9,9 +9,9 @@
 #include "engine/scene/World.h"
 
 // Stand-ins for the components of the libraries above the level flow (player control, the ad
-// controller with its pause timer, the game-over panel), with the type, field and method names
-// the flow reaches them by. Each one logs its calls at info level as "Type.Method", so a test can
-// read the order of everything from one log.
+// controller with its pause timer), with the type, field and method names the flow reaches them
+// by. Each one logs its calls at info level as "Type.Method", so a test can read the order of
+// everything from one log.
 namespace game::testing {
 
 inline void Note(const char* call) { engine::Log::Info(call); }
@@ -56,17 +56,6 @@ class MediationAdController final : public engine::Component {
             .Add("ShowInterstitialAd", &MediationAdController::ShowInterstitialAd)
             .Add("HideRect", &MediationAdController::HideRect)
             .Add("ShowBanner", &MediationAdController::ShowBanner);
-    return &table;
-  }
-};
-
-class GameOverPanelControl final : public engine::Component {
-  TOBOGGAN_COMPONENT(GameOverPanelControl)
- public:
-  void ResetPanel() { Note("GameOverPanelControl.ResetPanel"); }
-  const engine::MethodTable* Methods() const override {
-    static const engine::MethodTable table =
-        engine::MethodTable().Add("ResetPanel", &GameOverPanelControl::ResetPanel);
     return &table;
   }
 };
