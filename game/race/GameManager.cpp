@@ -4,6 +4,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
+#include "game/race/AIPathFollower.h"
 #include "game/race/PathFollower.h"
 #include "game/race/WayPoints.h"
 
@@ -70,6 +71,15 @@ void GameManager::SetPlayer_AiPaths() {
     return;
   }
   playerPathFollower->trackPath = path;
+  // A broken entry stops the hand-out there; the followers before it keep the path.
+  for (std::size_t i = 0; i < aIPathFollower.size(); ++i) {
+    AIPathFollower* follower = aIPathFollower[i].get();
+    if (!follower) {
+      engine::Log::Error("GameManager: AI path follower {} of aIPathFollower is missing", i);
+      return;
+    }
+    follower->trackPath = path;
+  }
 }
 
 void GameManager::Reflect(engine::FieldVisitor& v) {
@@ -80,6 +90,7 @@ void GameManager::Reflect(engine::FieldVisitor& v) {
   v.Field("cameraManagement", cameraManagement);
   v.Field("motionBlur", motionBlur);
   v.Field("playerPathFollower", playerPathFollower);
+  v.Field("aIPathFollower", aIPathFollower);
 }
 
 const engine::MethodTable* GameManager::Methods() const {

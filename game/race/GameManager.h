@@ -13,13 +13,15 @@
 
 namespace game {
 
+class AIPathFollower;
 class PathFollower;
 
 // The race setup of a gameplay scene. At creation it registers itself as the scene's Instance,
 // asks for 60 frames per second and threads the track path through the points laid out in the
 // scene: every segment's WayPoints, then the finish line's points. When enabled it hands that one
-// shared path to the player's follower and switches scene fog off. Other race components reach
-// the camera director, the motion blur, the finish line and the player's follower through it.
+// shared path to the player's follower and every AI follower, and switches scene fog off. Other
+// race components reach the camera director, the motion blur, the finish line and the player's
+// follower through it.
 class GameManager : public engine::Component {
   TOBOGGAN_COMPONENT(GameManager)
 
@@ -37,8 +39,8 @@ class GameManager : public engine::Component {
   engine::Ref<CameraManagement> cameraManagement;
   engine::Ref<engine::MotionBlur> motionBlur;
   engine::Ref<PathFollower> playerPathFollower;
-  // The AI cars' followers plug in here (`aIPathFollower`, handed the same path after the
-  // player's) once the AI follower exists.
+  // The AI cars' followers; each gets the same path after the player's.
+  std::vector<engine::Ref<AIPathFollower>> aIPathFollower;
 
   void Awake() override;
   void OnEnable() override;

@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/path/VertexPath.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenService.h"
@@ -13,6 +12,7 @@
 #include "game/race/DistanceCounter.h"
 #include "game/race/GameManager.h"
 #include "game/race/Player.h"
+#include "game/race/TrackMotion.h"
 #include "game/settings/HapticManager.h"
 
 namespace game {
@@ -20,15 +20,15 @@ namespace game {
 using engine::Quaternion;
 using engine::Vector3;
 
+using track_motion::Play;
+using track_motion::SetEmitting;
+using track_motion::SetObjectActive;
+using track_motion::Stop;
+
 namespace {
 
-// The ground probe starts this far above the centre line and reaches this far down.
-constexpr float kProbeLift = 1.0f;
-constexpr float kProbeLength = 5.0f;
 // The landing probe reaches this far below the gliding root.
 constexpr float kLandingProbeLength = 1.0f;
-// The glide never sinks faster than this per frame step.
-constexpr float kMaxFallSpeed = 0.525f;
 // The climb takes this long (game time).
 constexpr float kClimbSeconds = 0.4f;
 // The landing boost lasts this long (real time), after which the top speed is fixed.
@@ -39,19 +39,6 @@ constexpr float kSkidMarkDetachSeconds = 1.0f;
 CameraManagement* RaceCamera() {
   GameManager* manager = GameManager::Instance.get();
   return manager ? manager->cameraManagement.get() : nullptr;
-}
-
-void SetObjectActive(const engine::Ref<engine::ParticleEffect>& effect, bool active) {
-  if (effect) effect->gameObject().SetActive(active);
-}
-void Play(const engine::Ref<engine::ParticleEffect>& effect) {
-  if (effect) effect->Play();
-}
-void Stop(const engine::Ref<engine::ParticleEffect>& effect) {
-  if (effect) effect->Stop();
-}
-void SetEmitting(const engine::Ref<engine::TrailEffect>& trail, bool emitting) {
-  if (trail) trail->emitting = emitting;
 }
 
 // The angle between two directions in degrees, 0 when either is (nearly) zero.
@@ -197,10 +184,7 @@ void PathFollower::LateUpdate() {
   const engine::VertexPath* path = Path();
   if (!isStart && path) WaitingPlacement();
 
-  if (path && isStart) {
-    speed += acclearionRate * dt;
-    if (speed > MaxSpeed) speed = MaxSpeed;
-  }
+  if (path && isStart) speed = track_motion::Accelerated(speed, MaxSpeed, acclearionRate, dt);
 
   if (path && onPath) {
     if (isStart && !istransation) OnTrackStep(dt);
@@ -216,33 +200,21 @@ const engine::VertexPath* PathFollower::Path() const {
 }
 
 Vector3 PathFollower::SamplePath() {
-  const engine::VertexPath& path = *Path();
-  EvaluatedPosition = path.GetPointAtDistance(distanceTravelled, endOfPathInstruction);
-  rot = path.GetRotationAtDistance(distanceTravelled, endOfPathInstruction);
-  return rot.eulerAngles();
+  return track_motion::SamplePath(*Path(), distanceTravelled, endOfPathInstruction,
+                                  EvaluatedPosition, rot);
 }
 
 bool PathFollower::ProbeGround(const engine::Transform& root, Vector3& target) const {
-  const Vector3 origin = EvaluatedPosition + root.right() * (deviation * tobogganWidth * 0.5f) +
-                         Vector3{0.0f, kProbeLift, 0.0f};
-  engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(world(), origin, Vector3::down, kProbeLength, kTrackLayerMask,
-                                hit)) {
-    return false;
-  }
-  target = hit.point + hit.normal * offsetFromGround;
-  return true;
+  return track_motion::ProbeGround(world(), EvaluatedPosition, root, deviation, tobogganWidth,
+                                   offsetFromGround, target);
 }
 
 void PathFollower::WaitingPlacement() {
   const Vector3 e = SamplePath();
   mainCarRot = Quaternion::Euler(e.x, e.y, 0.0f);
-  // The lean before the start is wide only past 0.48; the threshold is a double, so a deviation
-  // of 0.48f (a hair below 0.48) is not wide.
-  const bool wide = std::abs(static_cast<double>(deviation)) > 0.48;
-  rot =
-      Quaternion::Euler(e.x, e.y - 10.0f * deviation, wide ? 35.0f * deviation : 10.0f * deviation);
-  offsetFromGround = wide ? 0.18f : 0.035f;
+  const track_motion::Lean lean = track_motion::WaitingLean(e, deviation);
+  rot = lean.rotation;
+  offsetFromGround = lean.offsetFromGround;
   transform().SetPositionAndRotation(EvaluatedPosition, mainCarRot);
   CameraLookAtControl(landed);
   Vector3 target;
@@ -251,18 +223,15 @@ void PathFollower::WaitingPlacement() {
 
 void PathFollower::OnTrackStep(float dt) {
   distanceCovered = distanceTravelled - startDistance;
-  // Off-centre driving is slower: at the track edge the car covers 5/6 of the centre-line pace.
-  distanceTravelled += dt * (speed * speedMultiplicator * (1.0f + std::abs(deviation) / -6.0f));
-  if (isfinish && distanceTravelled >= finishDistanceTravelled) {
-    distanceTravelled = finishDistanceTravelled;
-  }
+  distanceTravelled = track_motion::Advanced(distanceTravelled, dt, speed, speedMultiplicator,
+                                             deviation, isfinish, finishDistanceTravelled);
 
   const Vector3 e = SamplePath();
   mainCarRot = Quaternion::Euler(e.x, e.y, 0.0f);
   transform().SetPositionAndRotation(EvaluatedPosition, mainCarRot);
-  // The body banks with the square of the deviation and rides higher towards the sides.
-  childCarRot = Quaternion::Euler(e.x, e.y, 45.0f * deviation * std::abs(deviation));
-  offsetFromGround = 0.4f * std::abs(deviation);
+  const track_motion::Lean lean = track_motion::RacingLean(e, deviation);
+  childCarRot = lean.rotation;
+  offsetFromGround = lean.offsetFromGround;
 
   Vector3 target;
   if (Car) {
@@ -281,11 +250,7 @@ void PathFollower::OnTrackStep(float dt) {
     SetObjectActive(warpEffect, false);
   }
 
-  if (std::abs(deviation) > 0.6f) {
-    if (spark && !spark->isPlaying()) spark->Play();
-  } else {
-    Stop(spark);
-  }
+  track_motion::UpdateSideSparks(spark, deviation);
 
   if (!isTutorial && std::abs(deviation) > ejectionThresold && canFly) StartFly();
 }
@@ -297,16 +262,10 @@ void PathFollower::AirStep(float dt) {
     return;
   }
   // The glide moves by the physics step length every frame, so it goes on at time scale 0.
-  const float h = time().fixedDeltaTime;
-  fallSpeed = std::min(fallSpeed + 0.1f * h, kMaxFallSpeed);
-  const Vector3 position =
-      root.position() + root.forward() * (h * flyingSpeed) - root.up() * fallSpeed;
-  root.SetPosition(position);
+  const Vector3 position = track_motion::Glide(root, fallSpeed, time().fixedDeltaTime, flyingSpeed);
 
   const engine::VertexPath* path = Path();
-  engine::RaycastHit hit;
-  if (path && engine::Physics::Raycast(world(), position, Vector3::down, kLandingProbeLength,
-                                       kTrackLayerMask, hit)) {
+  if (path && track_motion::TrackBelow(world(), position, kLandingProbeLength)) {
     distanceTravelled = path->GetClosestDistanceAlongPath(position);
     distanceCovered = distanceTravelled - startDistance;
     Land();
@@ -314,9 +273,8 @@ void PathFollower::AirStep(float dt) {
 }
 
 void PathFollower::Bookkeeping() {
-  absDeviationAcceleration = std::abs(_lastDeviation - deviation);
-  _lastDeviation = deviation;
-  if (distance) distance->distance = distanceTravelled;
+  absDeviationAcceleration = track_motion::DeviationChange(_lastDeviation, deviation);
+  track_motion::ReportDistance(distance, distanceTravelled);
   // The first-race tutorial's steering hints plug in here once the tutorial manager exists: with
   // its isTrigerDone and deviation > 0.2 call HideRightIndication(), with isSwiptRight and
   // deviation > 0.2 HideRightIndicationRight(), with isSwiptLeft and deviation < -0.2
@@ -427,7 +385,7 @@ void PathFollower::Land() {
 
   if (Path()) {
     const Vector3 e = SamplePath();
-    childCarRot = Quaternion::Euler(e.x, e.y, 45.0f * deviation * std::abs(deviation));
+    childCarRot = track_motion::RacingLean(e, deviation).rotation;
   }
   offsetFromGround = 0.4f * std::abs(deviation);
   // The root is not moved here: the probe runs along the gliding root's right axis.

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/path/TrackPath.h"
 #include "engine/render/RenderSettings.h"
+#include "game/race/AIPathFollower.h"
 #include "game/race/Finish.h"
 #include "game/race/GameManager.h"
 #include "game/race/PathFollower.h"
@@ -67,6 +68,12 @@ class RaceScene {
     car.SetActive(false);
     follower = &car.AddComponent<PathFollower>();
     manager->playerPathFollower = engine::Ref<PathFollower>(follower);
+    for (int i = 0; i < kAiCars; ++i) {
+      engine::GameObject& aiCar = world().CreateObject("AiCar");
+      aiCar.SetActive(false);
+      aiFollowers.push_back(&aiCar.AddComponent<AIPathFollower>());
+      manager->aIPathFollower.emplace_back(aiFollowers.back());
+    }
     world().EndBatch();
     return *manager;
   }
@@ -85,9 +92,12 @@ class RaceScene {
   engine::Environment environment;
   testing::RaceRuntime race;
   engine::LogCapture log;
+  static constexpr int kAiCars = 5;
+
   GameManager* manager = nullptr;
   engine::TrackPath* trackPath = nullptr;
   PathFollower* follower = nullptr;
+  std::vector<AIPathFollower*> aiFollowers;
 };
 
 class RaceSetupTest : public ::testing::Test, public RaceScene {};
@@ -188,7 +198,26 @@ TEST_F(RaceSetupTest, EveryCarSharesTheOneSampledPath) {
   ASSERT_NE(follower->trackPath.get(), nullptr);
   EXPECT_EQ(follower->trackPath.get(), manager->path.get());
   EXPECT_EQ(follower->trackPath->path().get(), trackPath->path().get());
+  ASSERT_EQ(aiFollowers.size(), static_cast<std::size_t>(kAiCars));
+  for (const AIPathFollower* ai : aiFollowers)
+    EXPECT_EQ(ai->trackPath.get(), trackPath);
   EXPECT_EQ(trackPath->path().use_count(), 1) << "the race setup keeps no copy of the sampled path";
+}
+
+TEST_F(RaceSetupTest, AMissingAiFollowerStopsTheHandOutThere) {
+  Build({{}, {}, {{0, 0, 0}, {0, 0, 20}}, {}});
+  for (AIPathFollower* ai : aiFollowers)
+    ai->trackPath = nullptr;
+  manager->aIPathFollower[2] = nullptr;
+  log.Clear();
+  manager->SetPlayer_AiPaths();
+  EXPECT_EQ(
+      log.Count(LogLevel::Error, "GameManager: AI path follower 2 of aIPathFollower is missing"),
+      1);
+  EXPECT_EQ(aiFollowers[0]->trackPath.get(), trackPath);
+  EXPECT_EQ(aiFollowers[1]->trackPath.get(), trackPath);
+  EXPECT_EQ(aiFollowers[3]->trackPath.get(), nullptr);
+  EXPECT_EQ(aiFollowers[4]->trackPath.get(), nullptr);
 }
 
 TEST_F(RaceSetupTest, RegistersItselfAndSetsTheDisplayUp) {

@@ -1,0 +1,148 @@
+#include "game/race/Ai_ID.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collision.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Methods.h"
+#include "engine/scene/World.h"
+#include "game/flow/LateBound.h"
+#include "game/race/CarContact.h"
+#include "game/settings/HapticManager.h"
+
+namespace game {
+
+void Ai_ID::Reflect(engine::FieldVisitor& v) {
+  v.Field("soundLock", soundLock);
+  v.Field("cooldownDuration", cooldownDuration);
+  v.Field("cooldownTimer", cooldownTimer);
+  v.Field("trackAudio", trackAudio);
+  v.Field("AiId", AiId);
+  v.Field("playerAudioSource", playerAudioSource);
+  v.Field("playerClips", playerClips);
+  v.Field("spawnPoint", spawnPoint);
+  v.Field("particleEffects", particleEffects);
+  v.Field("particleLifetime", particleLifetime);
+  v.Field("currentParticle", currentParticle);
+}
+
+const engine::MethodTable* Ai_ID::Methods() const {
+  static const engine::MethodTable table =
+      engine::MethodTable()
+          .Add("PlayCollisionSequence", &Ai_ID::StartPlayCollisionSequence)
+          .Add("SpawnParticle", &Ai_ID::SpawnParticle)
+          .Add("ClearParticleReference", &Ai_ID::ClearParticleReference)
+          .Add("FadeVolume", &Ai_ID::StartFadeVolume);
+  return &table;
+}
+
+void Ai_ID::Awake() {
+  if (!instance) {
+    instance = engine::Ref<Ai_ID>(this);
+    soundLock = false;
+    cooldownTimer = 0.0f;
+  }
+  TakeAdControllerAudio();
+}
+
+// The ad controller owns the sound source the player's reactions play on, when it is there.
+void Ai_ID::TakeAdControllerAudio() {
+  engine::Component* ads = late_bound::FindLive(world(), "MediationAdController");
+  if (!ads) return;
+  auto* source = dynamic_cast<engine::AudioSource*>(late_bound::ReadRef(*ads, "P_Audio"));
+  if (source) playerAudioSource = engine::Ref<engine::AudioSource>(source);
+}
+
+void Ai_ID::Start() {
+  if (trackAudio) return;
+  engine::GameObject* track = world().Find("track");
+  engine::AudioSource* music = track ? track->GetComponent<engine::AudioSource>() : nullptr;
+  if (!music) {
+    engine::Log::Warning("Ai_ID on '{}': no object \"track\" with a sound source to duck",
+                         gameObject().name());
+    return;
+  }
+  trackAudio = engine::Ref<engine::AudioSource>(music);
+}
+
+void Ai_ID::Update() {
+  if (!soundLock) return;
+  cooldownTimer -= time().deltaTime();
+  if (cooldownTimer > 0.0f) return;
+  soundLock = false;
+  if (trackAudio) StartCoroutine(FadeVolume(trackAudio, kRestoredVolume, kRestoreSeconds));
+}
+
+void Ai_ID::OnCollisionEnter(const engine::Collision& collision) {
+  const engine::GameObject* other = car_contact::OtherObject(collision);
+  if (!other || car_contact::KindOf(*other) != car_contact::CarKind::Player) return;
+  if (soundLock) return;
+  engine::Log::Info("Priority AI Collision triggered");
+  soundLock = true;
+  cooldownTimer = cooldownDuration;
+  StartCoroutine(PlayCollisionSequence());
+  SpawnParticle();
+  HapticManager::Instance(world()).PlayHaptic(HapticType::Failure);
+  if (trackAudio) StartCoroutine(FadeVolume(trackAudio, kDuckedVolume, kDuckSeconds));
+}
+
+engine::Routine Ai_ID::PlayCollisionSequence() {
+  if (engine::AudioSource* own = gameObject().GetComponent<engine::AudioSource>()) {
+    own->Play();
+    co_await engine::Seconds(own->clipLength());
+  }
+  if (!playerAudioSource || playerClips.empty()) co_return;
+  const int pick = random().Range(0, static_cast<int>(playerClips.size()));
+  playerAudioSource->PlayOneShot(playerClips[static_cast<std::size_t>(pick)]);
+}
+
+void Ai_ID::SpawnParticle() {
+  if (currentParticle) return;
+  if (!spawnPoint) spawnPoint = engine::Ref<engine::Transform>(transform());
+  if (particleEffects.empty()) return;
+  const int pick = random().Range(0, static_cast<int>(particleEffects.size()));
+  const engine::ParticleEffect* burst = particleEffects[static_cast<std::size_t>(pick)].get();
+  if (!burst) {
+    engine::Log::Error("Ai_ID on '{}': particleEffects[{}] is empty", gameObject().name(), pick);
+    return;
+  }
+  engine::Transform& at = *spawnPoint;
+  engine::GameObject& made =
+      world().Instantiate(burst->gameObject(), at.position(), at.rotation(), &at);
+  made.SetActive(true);
+  currentParticle =
+      engine::Ref<engine::ParticleEffect>(made.GetComponent<engine::ParticleEffect>());
+  world().Destroy(made, particleLifetime);
+  Invoke("ClearParticleReference", particleLifetime);
+}
+
+void Ai_ID::ClearParticleReference() { currentParticle.reset(); }
+
+void Ai_ID::StartFadeVolume(float targetVolume, float duration) {
+  if (!trackAudio) {
+    engine::Log::Warning("Ai_ID on '{}' has no trackAudio to fade", gameObject().name());
+    return;
+  }
+  StartCoroutine(FadeVolume(trackAudio, targetVolume, duration));
+}
+
+engine::Routine Ai_ID::FadeVolume(engine::Ref<engine::AudioSource> source, float targetVolume,
+                                  float duration) {
+  if (!source) co_return;
+  const float startVolume = source->volume;
+  float elapsed = 0.0f;
+  while (elapsed < duration) {
+    elapsed += time().deltaTime();
+    const float t = engine::Mathf::Clamp(elapsed / duration, 0.0f, 1.0f);
+    source->volume = startVolume + t * (targetVolume - startVolume);
+    co_await engine::NextFrame();
+    if (!source) co_return;
+  }
+  source->volume = targetVolume;
+}
+
+}  // namespace game

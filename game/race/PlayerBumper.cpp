@@ -1,0 +1,73 @@
+#include "game/race/PlayerBumper.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+#include "game/race/AIPathFollower.h"
+#include "game/race/CarContact.h"
+#include "game/race/PathFollower.h"
+#include "game/settings/HapticManager.h"
+
+namespace game {
+
+void PlayerBumper::Reflect(engine::FieldVisitor& v) {
+  v.Field("type", type);
+  v.Field("movementsComponent", movementsComponent);
+  v.Field("backBumpSpeedMultiplicator", backBumpSpeedMultiplicator);
+  v.Field("backBumpDuration", backBumpDuration);
+  v.Field("sideBumpTime", sideBumpTime);
+  v.Field("bumpDeviation", bumpDeviation);
+}
+
+void PlayerBumper::OnTriggerEnter(engine::Collider& other) {
+  car_contact::WithFollower(other.gameObject(), kTypeName,
+                            [this](auto& follower) { Hit(follower); });
+}
+
+template <class Other>
+void PlayerBumper::Hit(Other& other) {
+  if (!movementsComponent) {
+    engine::Log::Error("PlayerBumper on '{}' has no movementsComponent", gameObject().name());
+    return;
+  }
+  if (type == BumperType::BackBumper) {
+    RearHit(other);
+    return;
+  }
+  SideBumper(other);
+  bumper_rules::FlashDropSpark(world(), other.dropspark);
+}
+
+void PlayerBumper::RearHit(AIPathFollower& other) {
+  PathFollower& own = *movementsComponent;
+  if (own.isfinish || other.isfinish) return;
+  own.speed = other.MaxSpeed - kRearHitMargin;
+  other.speed = own.speed - bumper_rules::kRearHitSlowdown;
+  own.ApplyTempMultiplicator(backBumpSpeedMultiplicator, backBumpDuration);
+  HapticManager::Instance(world()).PlayHaptic(HapticType::MediumImpact);
+}
+
+// Another player-tagged car behind the player's: it is slowed below the player's car whatever the
+// race state, and the player's car surges.
+void PlayerBumper::RearHit(PathFollower& other) {
+  PathFollower& own = *movementsComponent;
+  other.speed = own.speed - kRearHitMargin;
+  own.ApplyTempMultiplicator(backBumpSpeedMultiplicator, backBumpDuration);
+}
+
+void PlayerBumper::SideBumper(PathFollower& other) { Push(other); }
+
+void PlayerBumper::SideBumper(AIPathFollower& other) { Push(other); }
+
+template <class Other>
+void PlayerBumper::Push(Other& other) {
+  PathFollower* own = movementsComponent.get();
+  if (!own) return;
+  if (!(other.absDeviationAcceleration > own->absDeviationAcceleration) || other.isfinish) return;
+  const float push =
+      bumper_rules::SideBumpPush(type, other.absDeviationAcceleration, bumpDeviation);
+  own->ApplyTempDeviation(push, sideBumpTime);
+  other.ApplyDeviationStop(sideBumpTime);
+}
+
+}  // namespace game

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Methods.h"
+#include "engine/scene/World.h"
+#include "engine/services/Haptics.h"
+#include "game/race/AIPathFollower.h"
+#include "game/race/Ai_ID.h"
+#include "game/race/Bumper.h"
+#include "game/race/BumperType.h"
+#include "game/race/PathFollower.h"
+#include "game/race/PlayerBumper.h"
+
+namespace game::testing::hazards {
+
+// The tutorial manager and the ad controller come later; these carry the names the hazards reach
+// them by.
+class TutorialManager final : public engine::Component {
+  TOBOGGAN_COMPONENT(TutorialManager)
+ public:
+  bool isTrigerDone = false;
+  bool isTrigerDoneUp = false;
+  void Reflect(engine::FieldVisitor& v) override {
+    v.Field("isTrigerDone", isTrigerDone);
+    v.Field("isTrigerDoneUp", isTrigerDoneUp);
+  }
+};
+
+class MediationAdController final : public engine::Component {
+  TOBOGGAN_COMPONENT(MediationAdController)
+ public:
+  engine::Ref<engine::AudioSource> P_Audio;
+  void Reflect(engine::FieldVisitor& v) override { v.Field("P_Audio", P_Audio); }
+};
+
+// What the physics step reports to the other side of a solid contact with `collider`.
+inline engine::Collision ContactWith(engine::Collider& collider) {
+  engine::Collision contact;
+  contact.collider = &collider;
+  contact.rigidbody = collider.attachedRigidbody();
+  contact.gameObject =
+      contact.rigidbody ? &contact.rigidbody->gameObject() : &collider.gameObject();
+  return contact;
+}
+
+// One car as a race lays it out: the follower root, and its body `Car` (first child) with the
+// car's tag, a solid box and a kinematic rigid body; the sparks and boost flame under the body.
+template <class Follower>
+struct Car {
+  engine::GameObject* root = nullptr;
+  Follower* follower = nullptr;
+  engine::GameObject* body = nullptr;
+  engine::BoxCollider* box = nullptr;
+  engine::Rigidbody* rigidbody = nullptr;
+  engine::ParticleEffect* dropspark = nullptr;
+  engine::ParticleEffect* nos = nullptr;
+
+  // Where a solid contact with this car's body reports it from.
+  engine::Collision Contact() const { return ContactWith(*box); }
+  void MoveTo(engine::Vector3 position) const { root->transform().SetPosition(position); }
+};
+
+using PlayerCar = Car<PathFollower>;
+using AiCar = Car<AIPathFollower>;
+
+// A running game with no track: cars, hazards and volumes are placed by each test. Followers are
+// switched off (their routines still run), so the fields the hazards read keep the values a test
+// sets instead of being recomputed by the cars' frame steps. Every frame is one physics step.
+class HazardsRig {
+ public:
+  static constexpr float kFrame = 0.02f;
+  // The car body's box: 1.6 wide, 1 high, 2.4 long, resting on the body's origin.
+  static constexpr engine::Vector3 kBodySize{1.6f, 1.0f, 2.4f};
+
+  explicit HazardsRig(std::uint32_t seed = 1)
+      : runtime(engine::RuntimeOptions{.seed = seed, .dataDirectory = folder_.path}),
+        world(runtime.world()) {}
+
+  void Frames(int count) { world.RunFrames(count, kFrame); }
+  // Frames until `seconds` of real time have passed.
+  void RunFor(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
+  std::vector<engine::HapticPattern> Haptics() { return runtime.haptics().TakeNew(); }
+  // The runtime's fresh data folder, also a place for scratch scene files.
+  const std::filesystem::path& folder() const { return folder_.path; }
+
+  PlayerCar AddPlayerCar(engine::Vector3 at = {}) {
+    return AddCar<PathFollower>("PlayerCar", "Player", at);
+  }
+  AiCar AddAiCar(engine::Vector3 at = {}) { return AddCar<AIPathFollower>("AiCar", "Ai", at); }
+
+  // A bumper volume on a car body, placed as the gameplay scene places them.
+  template <class BumperKind, class Follower>
+  BumperKind& AddBumper(const Car<Follower>& car, BumperType type) {
+    static constexpr engine::Vector3 kCentres[] = {
+        {-1.15f, 0.5f, 0.0f}, {1.15f, 0.5f, 0.0f}, {0.0f, 0.5f, -1.65f}};
+    static constexpr engine::Vector3 kSizes[] = {
+        {0.5f, 1.0f, 2.4f}, {0.5f, 1.0f, 2.4f}, {1.6f, 1.0f, 0.5f}};
+    const int index = static_cast<int>(type);
+    engine::GameObject& object = world.CreateObject("Bumper", &car.body->transform());
+    BumperKind& bumper = object.AddComponent<BumperKind>();
+    bumper.type = type;
+    bumper.movementsComponent = car.follower;
+    engine::BoxCollider& volume = object.AddComponent<engine::BoxCollider>();
+    volume.isTrigger = true;
+    volume.center = kCentres[index];
+    volume.size = kSizes[index];
+    return bumper;
+  }
+
+  // A box collider on a new object at `at` (a trigger volume or a solid block).
+  engine::BoxCollider& AddBox(const char* name, engine::Vector3 at, engine::Vector3 size,
+                              bool trigger, engine::Transform* parent = nullptr) {
+    engine::GameObject& object = world.CreateObject(name, parent);
+    object.transform().SetPosition(at);
+    engine::BoxCollider& box = object.AddComponent<engine::BoxCollider>();
+    box.size = size;
+    box.isTrigger = trigger;
+    return box;
+  }
+
+ private:
+  template <class Follower>
+  Car<Follower> AddCar(const char* name, const char* tag, engine::Vector3 at) {
+    Car<Follower> car;
+    world.BeginBatch();
+    engine::GameObject& root = world.CreateObject(name);
+    root.transform().SetPosition(at);
+    engine::GameObject& body = world.CreateObject("Car", &root.transform());
+    body.SetTag(tag);
+    engine::BoxCollider& box = body.AddComponent<engine::BoxCollider>();
+    box.size = kBodySize;
+    box.center = {0.0f, kBodySize.y / 2, 0.0f};
+    engine::Rigidbody& rigidbody = body.AddComponent<engine::Rigidbody>();
+    rigidbody.isKinematic = true;
+    rigidbody.useGravity = false;
+    car.root = &root;
+    car.body = &body;
+    car.box = &box;
+    car.rigidbody = &rigidbody;
+    car.dropspark = &Effect("DropSpark", body);
+    car.nos = &Effect("Nos", body);
+    car.follower = &root.AddComponent<Follower>();
+    car.follower->dropspark = car.dropspark;
+    car.follower->nos = car.nos;
+    world.EndBatch();
+    car.follower->SetEnabled(false);
+    return car;
+  }
+
+  engine::ParticleEffect& Effect(const char* name, engine::GameObject& parent) {
+    engine::ParticleEffect& effect =
+        world.CreateObject(name, &parent.transform()).AddComponent<engine::ParticleEffect>();
+    effect.playOnAwake = false;
+    effect.loop = true;
+    return effect;
+  }
+
+  // A fresh data directory, removed after the runtime has closed it.
+  struct Folder {
+    Folder() {
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "toboggan-hazards-XXXXXX").string();
+      path = mkdtemp(pattern.data());
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+  };
+  Folder folder_;
+
+ public:
+  engine::Runtime runtime;
+  engine::World& world;
+};
+
+}  // namespace game::testing::hazards
