@@ -14,6 +14,25 @@ namespace game {
 
 using engine::Vector3;
 
+TrackSurface::Frame TrackSurface::FrameAt(const engine::VertexPath& path, float distance,
+                                          engine::EndOfPathInstruction rule) {
+  Frame frame;
+  frame.centre = path.GetPointAtDistance(distance, rule);
+  frame.up = path.GetNormalAtDistance(distance, rule);
+  frame.right = Vector3::Cross(frame.up, path.GetDirectionAtDistance(distance, rule)).normalized();
+  return frame;
+}
+
+Vector3 TrackSurface::PointAt(const Frame& frame, float u, float halfWidth, float rimHeight) {
+  return frame.centre + frame.right * (u * halfWidth) + frame.up * (rimHeight * u * u);
+}
+
+Vector3 TrackSurface::NormalAt(const Frame& frame, float u, float halfWidth, float rimHeight) {
+  // The height u²·rim has the slope 2u·rim/halfWidth, which tilts the normal towards the centre.
+  const float slope = 2.0f * u * rimHeight / halfWidth;
+  return (frame.up - frame.right * slope).normalized();
+}
+
 std::shared_ptr<engine::MeshData> TrackSurface::BuildMesh(const engine::VertexPath& path,
                                                           float halfWidth, float rimHeight,
                                                           int crossSections, float step) {
@@ -26,18 +45,11 @@ std::shared_ptr<engine::MeshData> TrackSurface::BuildMesh(const engine::VertexPa
   mesh->normals.reserve(mesh->vertices.capacity());
   for (int r = 0; r < rows; ++r) {
     const float d = length * static_cast<float>(r) / static_cast<float>(rows - 1);
-    const Vector3 centre = path.GetPointAtDistance(d, rule);
-    const Vector3 forward = path.GetDirectionAtDistance(d, rule);
-    const Vector3 up = path.GetNormalAtDistance(d, rule);
-    const Vector3 right = Vector3::Cross(up, forward).normalized();
+    const Frame frame = FrameAt(path, d, rule);
     for (int c = 0; c <= across; ++c) {
       const float u = -1.0f + 2.0f * static_cast<float>(c) / static_cast<float>(across);
-      const float x = u * halfWidth;
-      // Height u²·rim; its slope 2u·rim/halfWidth tilts the normal towards the centre line.
-      const float rise = rimHeight * u * u;
-      const float slope = 2.0f * u * rimHeight / halfWidth;
-      mesh->vertices.push_back(centre + right * x + up * rise);
-      mesh->normals.push_back((up - right * slope).normalized());
+      mesh->vertices.push_back(PointAt(frame, u, halfWidth, rimHeight));
+      mesh->normals.push_back(NormalAt(frame, u, halfWidth, rimHeight));
     }
   }
   // Triangles face up: for (a, b, c), Cross(c - a, b - a) points along the surface normal.

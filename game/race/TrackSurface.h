@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/MeshData.h"
+#include "engine/path/EndOfPathInstruction.h"
 #include "engine/path/TrackPath.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
@@ -31,6 +32,19 @@ class TrackSurface final : public engine::Component {
 
   void Start() override;
   void Reflect(engine::FieldVisitor& v) override;
+
+  // The track's frame at an arc length: its centre point and the right and up axes across it.
+  struct Frame {
+    engine::Vector3 centre;
+    engine::Vector3 right;
+    engine::Vector3 up;
+  };
+  static Frame FrameAt(const engine::VertexPath& path, float distance,
+                       engine::EndOfPathInstruction rule);
+  // The surface point at lateral position u (−1 left rim .. 1 right rim) across a frame: it rises
+  // as the square of u to the rim height. NormalAt is the surface's unit normal there.
+  static engine::Vector3 PointAt(const Frame& frame, float u, float halfWidth, float rimHeight);
+  static engine::Vector3 NormalAt(const Frame& frame, float u, float halfWidth, float rimHeight);
 
   // The surface mesh of a path, in world space: rows of `crossSections + 1` vertices across the
   // track at every `step` along it, rising as the square of the distance from the centre line.

@@ -1,5 +1,7 @@
 #include "game/race/TrackSurface.h"
 
+#include "game/race/TrackMarkings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,6 +101,42 @@ TEST_F(TrackSurfaceTest, WithoutAPathItSaysSoAndBuildsNothing) {
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error,
                                "TrackSurface on 'Track' has no track path to follow"));
   EXPECT_FALSE(engine::MeshLibrary::Shared().Has("nothing-here"));
+}
+
+TEST_F(TrackSurfaceTest, MarkingsAreDashedStripesLyingJustAboveTheSurface) {
+  engine::TrackPath& path = world().CreateObject("Path").AddComponent<engine::TrackPath>();
+  path.SetAnchors({{0, 0, 0}, {0, 0, 100}});
+  world().Step(0.02f);
+  TrackMarkings look;
+  look.halfWidth = 8.0f;
+  look.rimHeight = 0.9f;
+  look.lanes = {-0.5f, 0.9f};
+  look.stripeWidth = 0.4f;
+  look.dashLength = 4.0f;
+  look.gapLength = 6.0f;
+  const auto mesh = TrackMarkings::BuildMesh(*path.path(), look);
+
+  // Every painted point sits on its lane, 0.03 above the half-pipe, and between two dashes of
+  // a lane there is bare track.
+  for (const Vector3& v : mesh->vertices) {
+    const float u = v.x / look.halfWidth;
+    const bool onLane = std::abs(v.x - (-0.5f * 8.0f)) <= 0.2f + 0.01f ||
+                        std::abs(v.x - 0.9f * 8.0f) <= 0.2f + 0.01f;
+    EXPECT_TRUE(onLane) << v.x;
+    EXPECT_NEAR(v.y, look.rimHeight * u * u, 0.035f) << v.x;
+    EXPECT_GT(v.y, look.rimHeight * u * u) << "paint never sinks into the surface";
+    const float inPeriod = std::fmod(v.z + 1e-3f, 10.0f);
+    EXPECT_LE(inPeriod, 4.0f + 2e-3f) << "a dash covers the first 4 of every 10 units, at " << v.z;
+  }
+  EXPECT_FALSE(mesh->vertices.empty());
+  EXPECT_EQ(mesh->indices.size() % 6, 0u);
+
+  look.gapLength = 0.0f;
+  const auto solid = TrackMarkings::BuildMesh(*path.path(), look);
+  float furthest = 0.0f;
+  for (const Vector3& v : solid->vertices)
+    furthest = std::max(furthest, v.z);
+  EXPECT_NEAR(furthest, 100.0f, 1e-3f) << "a solid line runs the whole length";
 }
 
 }  // namespace

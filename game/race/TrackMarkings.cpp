@@ -1,0 +1,86 @@
+#include "game/race/TrackMarkings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/fx/MeshLibrary.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/path/VertexPath.h"
+#include "engine/scene/GameObject.h"
+#include "game/race/TrackSurface.h"
+
+namespace game {
+
+using engine::Vector3;
+
+namespace {
+
+// Paint floats this far above the surface, so it never flickers into it.
+constexpr float kLift = 0.03f;
+// Rows of a dash are this far apart along the path, so paint follows the bends.
+constexpr float kRowSpacing = 1.0f;
+
+}  // namespace
+
+std::shared_ptr<engine::MeshData> TrackMarkings::BuildMesh(const engine::VertexPath& path,
+                                                           const TrackMarkings& look) {
+  auto mesh = std::make_shared<engine::MeshData>();
+  const float length = path.length();
+  const float dash = std::max(look.dashLength, 0.1f);
+  const float period = dash + std::max(look.gapLength, 0.0f);
+  const float halfStripe = 0.5f * look.stripeWidth / std::max(look.halfWidth, 0.01f);
+  const auto rule = engine::EndOfPathInstruction::Stop;
+  for (const float lane : look.lanes) {
+    const bool solid = look.gapLength <= 0.0f;
+    for (float start = 0.0f; start < length; start += solid ? length : period) {
+      const float end = solid ? length : std::min(start + dash, length);
+      const int rows = std::max(2, static_cast<int>(std::ceil((end - start) / kRowSpacing)) + 1);
+      const int first = static_cast<int>(mesh->vertices.size());
+      for (int r = 0; r < rows; ++r) {
+        const float d =
+            start + (end - start) * static_cast<float>(r) / static_cast<float>(rows - 1);
+        const TrackSurface::Frame frame = TrackSurface::FrameAt(path, d, rule);
+        for (const float u : {lane - halfStripe, lane + halfStripe}) {
+          const Vector3 normal = TrackSurface::NormalAt(frame, u, look.halfWidth, look.rimHeight);
+          mesh->vertices.push_back(TrackSurface::PointAt(frame, u, look.halfWidth, look.rimHeight) +
+                                   normal * kLift);
+          mesh->normals.push_back(normal);
+        }
+      }
+      for (int r = 0; r + 1 < rows; ++r) {
+        const int a = first + 2 * r;
+        mesh->indices.insert(mesh->indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+      }
+    }
+  }
+  return mesh;
+}
+
+void TrackMarkings::Start() {
+  const engine::TrackPath* holder = trackPath.get();
+  if (!holder || !holder->path()) {
+    engine::Log::Error("TrackMarkings on '" + gameObject().name() +
+                       "' has no track path to follow");
+    return;
+  }
+  engine::MeshLibrary::Shared().Add(meshName, BuildMesh(*holder->path(), *this));
+  // The mesh is in world space: the object itself stays at the origin.
+  transform().SetPosition(Vector3::zero);
+  transform().SetRotation(engine::Quaternion::identity());
+  transform().SetLocalScale(Vector3::one);
+  if (auto* renderer = gameObject().GetComponent<engine::MeshRenderer>()) renderer->mesh = meshName;
+}
+
+void TrackMarkings::Reflect(engine::FieldVisitor& v) {
+  v.Field("trackPath", trackPath);
+  v.Field("halfWidth", halfWidth);
+  v.Field("rimHeight", rimHeight);
+  v.Field("lanes", lanes);
+  v.Field("stripeWidth", stripeWidth);
+  v.Field("dashLength", dashLength);
+  v.Field("gapLength", gapLength);
+  v.Field("meshName", meshName);
+}
+
+}  // namespace game
