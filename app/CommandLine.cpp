@@ -35,6 +35,7 @@ constexpr CommandInfo kCommands[] = {
 
 constexpr int kMaxPixels = 8192;
 constexpr int kMaxFrames = 1000000;
+constexpr int kMaxRaces = 1000;
 
 const CommandInfo* FindCommand(std::string_view name) {
   for (const CommandInfo& info : kCommands) {
@@ -140,6 +141,13 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
     if (!seconds)
       return Fail(fmt::format("--seconds expects a positive number of seconds, got '{}'", value));
     out.seconds = seconds;
+  } else if (option == "--races") {
+    const std::optional<int> races = ParseWhole(value, 1, kMaxRaces);
+    if (!races) {
+      return Fail(
+          fmt::format("--races expects a whole number from 1 to {}, got '{}'", kMaxRaces, value));
+    }
+    out.races = races;
   } else if (option == "--bot") {
     if (value != "steer" && value != "lift")
       return Fail(fmt::format("--bot expects steer or lift, got '{}'", value));
@@ -161,6 +169,7 @@ std::string MisplacedOption(const CommandLine& c) {
   if (c.command != Command::Race) {
     const std::string_view where = window ? "the game window" : command;
     if (c.seconds) return fmt::format("--seconds is for race only, not {}", where);
+    if (c.races) return fmt::format("--races is for race only, not {}", where);
     if (c.bot && !screenshot) return fmt::format("--bot is for race and screenshot, not {}", where);
     if (c.bot == "lift") return "--bot lift is for race only; a screenshot's finger steers";
   }
@@ -181,7 +190,7 @@ std::string MisplacedOption(const CommandLine& c) {
 bool TakesValue(std::string_view option) {
   return option == "--data-dir" || option == "--seed" || option == "--dt" || option == "--scene" ||
          option == "--size" || option == "--frames" || option == "--out" || option == "--seconds" ||
-         option == "--bot";
+         option == "--races" || option == "--bot";
 }
 
 // Sets a flag option; false when the option is not a flag we know.
@@ -322,7 +331,9 @@ std::string Usage() {
       "  --size WxH            window or picture size in pixels (default 540x960)\n"
       "  --frames N            frames to play before the screenshot (default 30)\n"
       "  --tap                 tap the middle of the screen after the first frame (screenshot)\n"
-      "  --seconds S           game-time limit of a headless race (default 90)\n"
+      "  --seconds S           game-time limit of each headless race (default 90)\n"
+      "  --races N             headless races in a row, each started from the game-over\n"
+      "                        panel's next button (default 1)\n"
       "  --bot [steer|lift]    a scripted finger that holds and steers (race, screenshot);\n"
       "                        lift: the race's finger lifts once to pause\n"
       "  --out FILE.png        where the screenshot goes\n"

@@ -37,7 +37,8 @@ struct CommandLine {
   bool tap = false;                // a tap in the middle of the screen after the first frame
   std::optional<std::string> out;  // the PNG file
   // The race command.
-  std::optional<float> seconds;    // game-time limit of the race
+  std::optional<float> seconds;    // game-time limit of each race
+  std::optional<int> races;        // races in a row
   std::optional<std::string> bot;  // how the scripted finger behaves: "steer" or "lift"
 
   bool operator==(const CommandLine&) const = default;

@@ -5,21 +5,36 @@
 #include "engine/app/Runtime.h"
 #include "engine/serial/SceneLoader.h"
 #include "game/flow/GameCanvasControl.h"
+#include "game/flow/GameOverPanelControl.h"
 #include "game/flow/GameplayPanelControl.h"
 #include "game/flow/HandTutorialControl.h"
 #include "game/flow/LevelDebugControl.h"
 #include "game/flow/LevelLoader.h"
+#include "game/race/AI.h"
+#include "game/race/AIPathFollower.h"
+#include "game/race/Ai_ID.h"
+#include "game/race/Bumper.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/CameraFollowRotate.h"
 #include "game/race/CameraManagement.h"
 #include "game/race/DistanceCounter.h"
 #include "game/race/Finish.h"
 #include "game/race/GameManager.h"
+#include "game/race/Ground.h"
 #include "game/race/InputManager.h"
+#include "game/race/NoFlyManager.h"
+#include "game/race/ObstacleControl.h"
 #include "game/race/PathFollower.h"
 #include "game/race/Player.h"
+#include "game/race/PlayerBumper.h"
+#include "game/race/PlayerJump.h"
+#include "game/race/PlayerTrigerAndHit.h"
+#include "game/race/ProbsManager.h"
+#include "game/race/RaceManager.h"
 #include "game/race/Timer.h"
+#include "game/race/TrackMarkings.h"
 #include "game/race/TrackSurface.h"
+#include "game/race/UiManager.h"
 #include "game/race/WayPoints.h"
 #include "game/settings/HapticManager.h"
 
@@ -45,16 +60,40 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::Finish>();
   registry.Register<game::GameManager>();
   registry.Register<game::TrackSurface>();
+  registry.Register<game::TrackMarkings>();
   registry.Register<game::CameraManagement>();
   registry.Register<game::CameraFollow>();
   registry.Register<game::CameraFollowRotate>();
   registry.Register<game::Timer>();
   registry.Register<game::InputManager>();
+  registry.Register<game::GameOverPanelControl>();
+  registry.Register<game::AIPathFollower>();
+  registry.Register<game::AI>();
+  registry.Register<game::RaceManager>();
+  registry.Register<game::UiManager>();
+  registry.Register<game::Bumper>();
+  registry.Register<game::PlayerBumper>();
+  registry.Register<game::PlayerJump>();
+  registry.Register<game::NoFlyManager>();
+  registry.Register<game::ObstacleControl>();
+  registry.Register<game::ProbsManager>();
+  registry.Register<game::Ground>();
+  registry.Register<game::Ai_ID>();
+  registry.Register<game::PlayerTrigerAndHit>();
 }
+
+// The game's physics layers: car bodies, their bumpers and models on 8, the track surface on 9
+// (the cars' ground probes cast against it). Cars glide over the track by their followers, never
+// by contact, so the two layers ignore each other and the cars' boxes are never tested against
+// the track's many triangles.
+constexpr int kCarLayer = 8;
+constexpr int kTrackLayer = 9;
+
 }  // namespace
 
 void InstallGame(engine::Runtime& runtime) {
   RegisterGameComponents(runtime.registry());
+  runtime.physics().IgnoreLayerCollision(kCarLayer, kTrackLayer);
   // The build list: the loading scene, the toboggan mode, the main menu and the race.
   const std::filesystem::path scenes = ContentDirectory() / "scenes";
   struct Entry {

@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/GameSetup.h"
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/storage/DataDirectory.h"
+#include "game/flow/GameCanvasControl.h"
+#include "game/flow/GameOverPanelControl.h"
+#include "game/flow/SavedState.h"
+#include "game/race/AIPathFollower.h"
+#include "game/race/DistanceCounter.h"
 #include "game/race/PathFollower.h"
 #include "game/race/Player.h"
 
@@ -67,6 +74,98 @@ std::string Line(const char* format, auto... values) {
   return buffer;
 }
 
+// One car of the race as the report sees it.
+struct RaceCar {
+  std::string name;
+  engine::Ref<game::DistanceCounter> counter;
+  // Reads the car's finished flag, whichever follower drives it.
+  std::function<bool()> finished;
+  double finishTime = -1.0;  // game seconds from the start tap
+  int finishPlace = 0;
+};
+
+// The cars of the loaded race scene: the player's first, then the AI cars by name.
+std::vector<RaceCar> FindCars(engine::World& world) {
+  std::vector<RaceCar> cars;
+  auto add = [&](engine::GameObject* root, std::function<bool()> finished) {
+    if (!root) return;
+    auto* counter = root->GetComponent<game::DistanceCounter>();
+    if (!counter) return;
+    cars.push_back(
+        {root->name(), engine::Ref<game::DistanceCounter>(counter), std::move(finished)});
+  };
+  engine::GameObject* player = world.Find("PlayerCar");
+  if (auto* car = player ? player->GetComponent<game::PathFollower>() : nullptr) {
+    add(player, [ref = engine::Ref<game::PathFollower>(car)] { return ref && ref->isfinish; });
+  }
+  for (int n = 1;; ++n) {
+    engine::GameObject* root = world.Find("AiCar" + std::to_string(n));
+    auto* follower = root ? root->GetComponent<game::AIPathFollower>() : nullptr;
+    if (!follower) break;
+    add(root, [ref = engine::Ref<game::AIPathFollower>(follower)] { return ref && ref->isfinish; });
+  }
+  return cars;
+}
+
+// "AiCar3 120.4, PlayerCar 118.0, ...": the cars in their current standings.
+std::string Standings(const std::vector<RaceCar>& cars) {
+  std::vector<const RaceCar*> order;
+  for (const RaceCar& car : cars)
+    order.push_back(&car);
+  std::stable_sort(order.begin(), order.end(), [](const RaceCar* a, const RaceCar* b) {
+    return a->counter->rank < b->counter->rank;
+  });
+  std::string text;
+  for (const RaceCar* car : order) {
+    if (!text.empty()) text += ", ";
+    text += Line("%s %.1f", car->name.c_str(), car->counter->distance);
+  }
+  return text;
+}
+
+// "1 AiCar2 41.23 s, 2 PlayerCar 41.80 s, ..., - AiCar4": the order over the line.
+std::string FinishOrder(const std::vector<RaceCar>& cars) {
+  std::vector<const RaceCar*> order;
+  for (const RaceCar& car : cars)
+    order.push_back(&car);
+  std::stable_sort(order.begin(), order.end(), [](const RaceCar* a, const RaceCar* b) {
+    const int pa = a->finishPlace > 0 ? a->finishPlace : 1000;
+    const int pb = b->finishPlace > 0 ? b->finishPlace : 1000;
+    return pa < pb;
+  });
+  std::string text;
+  for (const RaceCar* car : order) {
+    if (!text.empty()) text += ", ";
+    text += car->finishPlace > 0
+                ? Line("%d %s %.2f s", car->finishPlace, car->name.c_str(), car->finishTime)
+                : Line("- %s", car->name.c_str());
+  }
+  return text;
+}
+
+const char* Outcome(game::GameState state) {
+  switch (state) {
+    case game::GameState::LevelCompleted:
+      return "completed";
+    case game::GameState::LevelFailed:
+      return "failed";
+    default:
+      return nullptr;
+  }
+}
+
+// The game-over panel's next button, once it has come in and can be pressed.
+engine::GameObject* ShownNextButton() {
+  game::GameOverPanelControl* panel = game::GameOverPanelControl::Instance.get();
+  if (!panel) return nullptr;
+  engine::Button* next = panel->NextButton.get();
+  if (next && next->gameObject().activeInHierarchy() && next->transform().localScale().x > 0.99f)
+    return &next->gameObject();
+  engine::GameObject* hidden = panel->HiddenNextButton.get();
+  if (hidden && hidden->activeInHierarchy()) return hidden;
+  return nullptr;
+}
+
 }  // namespace
 
 int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
@@ -77,7 +176,11 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   runtimeOptions.seed = options.seed;
   runtimeOptions.dataDirectory = options.dataDirectory.value_or(scratch.path());
   engine::Runtime runtime(runtimeOptions);
-  InstallGame(runtime);
+  if (options.install) {
+    options.install(runtime);
+  } else {
+    InstallGame(runtime);
+  }
   engine::World& world = runtime.world();
 
   const int gameplay = world.scenes().IndexOf("Gameplay");
@@ -86,59 +189,101 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     return 1;
   }
   world.LoadSceneNow(gameplay);
-  engine::GameObject* root = world.Find("PlayerCar");
-  game::PathFollower* car = root ? root->GetComponent<game::PathFollower>() : nullptr;
-  game::Player* player = root ? root->GetComponent<game::Player>() : nullptr;
-  if (!car || !player) {
-    err << "toboggan: the Gameplay scene has no PlayerCar with a PathFollower and a Player\n";
-    return 1;
-  }
-
   Finger finger(runtime.input(), runtime.screenSize(), options.seed);
-  world.RunFrames(30, options.dt);  // the scene settles and the car model spawns
-  finger.Press();                   // the start tap, held from here on
-  bool down = true;
-  const double liftAt = options.seconds * 0.4;
-  double touchAgainAt = -1.0;
 
-  const float pathLength =
-      car->trackPath && car->trackPath->path() ? car->trackPath->path()->length() : 0.0f;
-  const double startTime = world.time().time();
-  double nextReport = 1.0;
-  std::string outcome = "timed out";
-  // Real time bounds the run too, so a race that stays paused cannot spin for ever.
-  const double realLimit = world.time().unscaledTime() + options.seconds * 3.0 + 30.0;
-  while (world.time().time() - startTime < options.seconds &&
-         world.time().unscaledTime() < realLimit) {
-    const double elapsed = world.time().time() - startTime;
-    if (options.bot == BotMode::Lift && down && elapsed >= liftAt && touchAgainAt < 0) {
-      finger.Lift();
-      down = false;
-      touchAgainAt = world.time().unscaledTime() + 3.0;  // the clock eases to a stop meanwhile
-    } else if (!down && touchAgainAt >= 0 && world.time().unscaledTime() >= touchAgainAt) {
-      finger.Press();
-      down = true;
+  for (int race = 1; race <= options.races; ++race) {
+    engine::GameObject* root = world.Find("PlayerCar");
+    game::PathFollower* car = root ? root->GetComponent<game::PathFollower>() : nullptr;
+    game::Player* player = root ? root->GetComponent<game::Player>() : nullptr;
+    game::GameCanvasControl* canvas = game::GameCanvasControl::Instance.get();
+    if (!car || !player || !canvas) {
+      err << "toboggan: the Gameplay scene has no PlayerCar with a PathFollower and a Player, or "
+             "no game canvas\n";
+      return 1;
     }
-    if (down) finger.Steer(*player, elapsed, options.dt);
-    world.Step(options.dt);
+    std::vector<RaceCar> cars = FindCars(world);
+    world.RunFrames(30, options.dt);  // the scene settles and the car models spawn
+    // The level as the race sees it once the scene has started (a race scene started directly
+    // sets it first).
+    out << Line("race %d: level %d, %zu cars\n", race,
+                game::SavedState::Read(world, game::SavedState::kCurrentLevel), cars.size());
+    finger.Press();  // the start tap, held from here on
+    bool down = true;
+    const double liftAt = options.seconds * 0.4;
+    double touchAgainAt = -1.0;
+    int finished = 0;
 
-    if (world.time().time() - startTime + 1e-6 >= nextReport) {
-      out << Line("t=%5.1f distance=%8.2f speed=%6.2f deviation=%+.3f state=%s timeScale=%.2f\n",
-                  nextReport, car->distanceTravelled, car->speed, car->deviation, MotionState(*car),
-                  world.time().timeScale());
-      nextReport += 1.0;
+    const double startTime = world.time().time();
+    double nextReport = 1.0;
+    const char* outcome = nullptr;
+    engine::GameObject* next = nullptr;
+    // Real time bounds the run too, so a race that stays paused cannot spin for ever.
+    const double realLimit = world.time().unscaledTime() + options.seconds * 3.0 + 30.0;
+    while (world.time().time() - startTime < options.seconds &&
+           world.time().unscaledTime() < realLimit) {
+      const double elapsed = world.time().time() - startTime;
+      if (options.bot == BotMode::Lift && down && !car->isfinish && elapsed >= liftAt &&
+          touchAgainAt < 0) {
+        finger.Lift();
+        down = false;
+        touchAgainAt = world.time().unscaledTime() + 3.0;  // the clock eases to a stop meanwhile
+      } else if (!down && touchAgainAt >= 0 && world.time().unscaledTime() >= touchAgainAt) {
+        finger.Press();
+        down = true;
+        touchAgainAt = 1e300;
+      }
+      // In the air a drag turns the car; the finger holds still until the car is back down.
+      if (down && car->onPath) finger.Steer(*player, elapsed, options.dt);
+      world.Step(options.dt);
+
+      for (RaceCar& entry : cars) {
+        if (entry.finishPlace == 0 && entry.finished()) {
+          entry.finishPlace = ++finished;
+          entry.finishTime = world.time().time() - startTime;
+        }
+      }
+      if (world.time().time() - startTime + 1e-6 >= nextReport) {
+        out << Line(
+                   "t=%5.1f rank=%d distance=%8.2f speed=%6.2f deviation=%+.3f state=%s "
+                   "timeScale=%.2f | ",
+                   nextReport, cars.front().counter->rank, car->distanceTravelled, car->speed,
+                   car->deviation, MotionState(*car), world.time().timeScale())
+            << Standings(cars) << '\n';
+        nextReport += 1.0;
+      }
+      if (!outcome) outcome = Outcome(canvas->gameState);
+      if (outcome && (next = ShownNextButton())) break;
     }
-    if (car->isfinish || (pathLength > 0 && car->distanceTravelled >= pathLength - 0.5f)) {
-      outcome = "reached the end of the path";
+
+    out << "finish: " << FinishOrder(cars) << '\n';
+    const int level = game::SavedState::Read(world, game::SavedState::kCurrentLevel);
+    out << Line("result: %s after %.1f s of game time, rank %d, level %d stored\n",
+                outcome ? outcome : "timed out", world.time().time() - startTime,
+                cars.front().counter->rank, level);
+    if (down) finger.Lift();
+    if (race == options.races) break;
+    if (!next) {
+      out << "the game-over panel never offered the next race; stopping\n";
       break;
     }
-    if (root->transform().position().y < -290.0f) {
-      outcome = "fell off the track";
+
+    // Press the next button and wait for the level flow to bring the next race in.
+    engine::Ref<engine::GameObject> previous(root);
+    engine::Vector2 centre;
+    if (!runtime.uiCentreOf || !runtime.uiCentreOf(*next, centre)) {
+      err << "toboggan: the next button is not on the screen\n";
+      return 1;
+    }
+    runtime.input().Push(engine::PointerEvent::Down, centre);
+    world.Step(options.dt);
+    runtime.input().Push(engine::PointerEvent::Up, centre);
+    for (int frame = 0; previous && frame < 600; ++frame)
+      world.Step(options.dt);
+    if (previous) {
+      out << "the next button did not start another race; stopping\n";
       break;
     }
   }
-  out << Line("summary: %s after %.1f s of game time, distance %.2f of %.2f\n", outcome.c_str(),
-              world.time().time() - startTime, car->distanceTravelled, pathLength);
   return 0;
 }
 

@@ -2,8 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
+
+namespace engine {
+class Runtime;
+}
 
 namespace app {
 
@@ -16,14 +21,20 @@ enum class BotMode {
 struct RaceOptions {
   std::uint32_t seed = 1;
   float dt = 1.0f / 60.0f;
-  float seconds = 90.0f;  // game-time limit of the race
+  float seconds = 90.0f;  // game-time limit of each race
+  int races = 1;          // races in a row, each started from the game-over panel's next button
   BotMode bot = BotMode::Steer;
   std::optional<std::filesystem::path> dataDirectory;  // a fresh temporary one when absent
+  // Installs the game into the race's runtime; InstallGame when empty (the program adds its
+  // sounds on top).
+  std::function<void(engine::Runtime&)> install;
 };
 
-// Plays the "Gameplay" scene headless with a scripted finger. Prints one line per second of game
-// time and a summary; the same options give the same output, byte for byte. Returns the process
-// exit code.
+// Plays the "Gameplay" scene headless with a scripted finger, `races` times in a row through the
+// level flow. Per race it prints the level, one line per second of game time with the player's
+// car and the live standings, the finish order with each car's time, and the outcome with the
+// level stored after it; the same options give the same output, byte for byte. Returns the
+// process exit code.
 int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace app

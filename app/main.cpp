@@ -39,8 +39,10 @@ int RunRace(const app::CommandLine& commandLine) {
   options.seed = commandLine.seed.value_or(options.seed);
   options.dt = commandLine.dt.value_or(options.dt);
   options.seconds = commandLine.seconds.value_or(options.seconds);
+  options.races = commandLine.races.value_or(options.races);
   options.bot = commandLine.bot == "lift" ? app::BotMode::Lift : app::BotMode::Steer;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  options.install = InstallGameWithSounds;
   return app::RunRace(options, std::cout, std::cerr);
 }
 

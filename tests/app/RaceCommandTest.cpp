@@ -31,14 +31,57 @@ TEST(RaceCommandTest, ReportsEverySecondAndTheSameSeedGivesTheSameRace) {
   ASSERT_EQ(code, 0);
   int again = -1;
   EXPECT_EQ(Race("--seed 1 --seconds 6", again), first);
-  ASSERT_EQ(first.size(), 7u);
+  ASSERT_EQ(first.size(), 9u);
+  EXPECT_EQ(first.front(), "race 1: level 3, 6 cars") << "a race scene started directly plays "
+                                                         "the level of its build index";
+  // The player's car, then all six cars in their current standings.
   const std::regex progress(
-      R"(t= +\d+\.0 distance= +[\d.]+ speed= +[\d.]+ deviation=[+-][\d.]+ state=racing timeScale=1\.00)");
-  for (std::size_t i = 0; i + 1 < first.size(); ++i)
+      R"(t= +\d+\.0 rank=[1-6] distance= +[\d.]+ speed= +[\d.]+ deviation=[+-][\d.]+ )"
+      R"(state=racing timeScale=1\.00 \| (\w+ [\d.]+, ){5}\w+ [\d.]+)");
+  for (std::size_t i = 1; i + 2 < first.size(); ++i)
     EXPECT_TRUE(std::regex_match(first[i], progress)) << first[i];
-  EXPECT_EQ(first.back().rfind("summary: timed out after 6.0 s of game time", 0), 0u)
-      << first.back();
+  EXPECT_TRUE(std::regex_match(first[7], std::regex(R"(finish: (- \w+, ){5}- \w+)"))) << first[7];
+  EXPECT_TRUE(std::regex_match(
+      first[8],
+      std::regex(R"(result: timed out after 6\.0 s of game time, rank [1-6], level 3 stored)")))
+      << first[8];
   EXPECT_NE(Race("--seed 2 --seconds 6", again), first) << "another seed steers other lanes";
+}
+
+TEST(RaceCommandTest, RacesInARowGoThroughTheNextButtonAndAdvanceTheLevel) {
+  int code = -1;
+  const std::vector<std::string> lines = Race("--races 3 --seed 7", code);
+  ASSERT_EQ(code, 0);
+  int again = -1;
+  EXPECT_EQ(Race("--races 3 --seed 7", again), lines);
+
+  const std::regex start(R"(race (\d): level (\d+), 6 cars)");
+  const std::regex finish(R"(finish: 1 \w+ [\d.]+ s, 2 \w+ [\d.]+ s, 3 \w+ [\d.]+ s, )"
+                          R"(4 \w+ [\d.]+ s, 5 \w+ [\d.]+ s, 6 \w+ [\d.]+ s)");
+  const std::regex result(R"(result: (completed|failed) after [\d.]+ s of game time, rank [1-6], )"
+                          R"(level (\d+) stored)");
+  std::vector<int> levelsAtStart;
+  std::vector<int> levelsStored;
+  int finishLines = 0;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_match(line, m, start)) {
+      EXPECT_EQ(std::stoi(m[1]), static_cast<int>(levelsAtStart.size()) + 1);
+      levelsAtStart.push_back(std::stoi(m[2]));
+    } else if (std::regex_match(line, m, result)) {
+      const int stored = std::stoi(m[2]);
+      EXPECT_EQ(stored, levelsAtStart.back() + (m[1] == "completed" ? 1 : 0)) << line;
+      levelsStored.push_back(stored);
+    } else if (std::regex_match(line, finish)) {
+      ++finishLines;
+    }
+  }
+  ASSERT_EQ(levelsAtStart.size(), 3u);
+  ASSERT_EQ(levelsStored.size(), 3u);
+  EXPECT_EQ(finishLines, 3) << "every race ends with all six cars over the line";
+  for (std::size_t i = 1; i < 3; ++i)
+    EXPECT_EQ(levelsAtStart[i], levelsStored[i - 1]) << "the next race plays the stored level";
+  EXPECT_GT(levelsStored.back(), levelsAtStart.front());
 }
 
 TEST(RaceCommandTest, LiftingTheFingerPausesTheClockAndTouchingResumes) {
