@@ -96,7 +96,8 @@ std::vector<GoodCase> GoodCases() {
   CommandLine raceWithBot = With(Command::Race);
   raceWithBot.seconds = 12.5f;
   raceWithBot.bot = "lift";
-  cases.push_back({{"race", "--seconds", "12.5", "--bot=lift"}, raceWithBot});
+  raceWithBot.races = 3;
+  cases.push_back({{"race", "--seconds", "12.5", "--bot=lift", "--races", "3"}, raceWithBot});
   CommandLine plainBot = With(Command::Race);
   plainBot.bot = "steer";
   cases.push_back({{"race", "--bot"}, plainBot});
@@ -230,6 +231,10 @@ const BadCase kBadCases[] = {
     {{"race", "--seconds", "0"},
      "toboggan: --seconds expects a positive number of seconds, got '0'"},
     {{"race", "--bot=fly"}, "toboggan: --bot expects steer or lift, got 'fly'"},
+    {{"race", "--races", "0"}, "toboggan: --races expects a whole number from 1 to 1000, got '0'"},
+    {{"race", "--races=2.5"}, "toboggan: --races expects a whole number from 1 to 1000, got '2.5'"},
+    {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--races", "2"},
+     "toboggan: --races is for race only, not screenshot"},
     {{"race", "--bot", "fly"}, "toboggan: unexpected argument 'fly' after race"},
     {{"scenario", "s.json", "--bot", "lift"},
      "toboggan: --bot is for race and screenshot, not scenario"},
