@@ -1,7 +1,7 @@
 // Draws the render tests' showcase scene (meshes, sky, sparks, a world label, a HUD with text)
-// offscreen at 540 x 960 and reports frames per second of a whole frame with drawing, at each
-// quality level, and the heap allocations of a steady frame (goal: 0). The software rasteriser
-// of a headless machine sets a floor; a GPU is much faster.
+// and the game's race scene offscreen at 540 x 960 and reports frames per second of a whole
+// frame with drawing, at each quality level, and the heap allocations of a steady frame (goal: 0).
+// The software rasteriser of a headless machine sets a floor; a GPU is much faster.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -13,14 +13,20 @@
 #include <string>
 #include <system_error>
 
+#include "app/GameSetup.h"
 #include "bench/AllocationCounter.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/PlaySession.h"
+#include "engine/app/ProceduralSounds.h"
 #include "engine/render/Renderer.h"
 
 namespace {
 
-void BM_DrawShowcaseFrame(benchmark::State& state) {
+// Opens an offscreen window and a play session at 540 x 960 with the quality level of the
+// benchmark's argument, lets `load` fill it, warms up, then measures whole frames with drawing.
+// `beforeFrame` runs before each step (a finger on the screen, say).
+template <class Load, class BeforeFrame>
+void MeasureFrames(benchmark::State& state, Load load, BeforeFrame beforeFrame) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   engine::WindowOptions windowOptions;
   windowOptions.visible = false;
@@ -40,39 +46,78 @@ void BM_DrawShowcaseFrame(benchmark::State& state) {
     options.renderSettings = engine::RenderSettings::ForQuality(static_cast<int>(state.range(0)));
     options.offscreen = true;
     engine::PlaySession play(options);
-    if (!play.LoadScene(TOBOGGAN_SHOWCASE_SCENE, error)) {
+    if (!load(play, error)) {
       state.SkipWithError(error.c_str());
       return;
     }
     // Warm up for longer than a spark lives, so uploads, pools and buffers reach their working
     // size.
-    for (int i = 0; i < 120; ++i)
+    std::int64_t frames = 0;
+    for (; frames < 120; ++frames) {
+      beforeFrame(play, frames);
       play.Step(1.0f / 60.0f);
+    }
     glFinish();
 
     const std::uint64_t before = bench::AllocationCount();
-    std::int64_t frames = 0;
+    std::int64_t measured = 0;
     for (auto _ : state) {
+      beforeFrame(play, frames++);
       play.Step(1.0f / 60.0f);
       glFinish();  // count the rasterising too, not only the issuing
-      ++frames;
+      ++measured;
     }
     const std::uint64_t allocations = bench::AllocationCount() - before;
     state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(measured), benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(measured));
     state.counters["draw_calls"] = play.renderer().stats().drawCalls;
     state.SetLabel(window->glDescription());
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
+
+void BM_DrawShowcaseFrame(benchmark::State& state) {
+  MeasureFrames(
+      state,
+      [](engine::PlaySession& play, std::string& error) {
+        return play.LoadScene(TOBOGGAN_SHOWCASE_SCENE, error);
+      },
+      [](engine::PlaySession&, std::int64_t) {});
+}
 BENCHMARK(BM_DrawShowcaseFrame)
     ->Arg(engine::RenderSettings::kLow)
     ->Arg(engine::RenderSettings::kMedium)
     ->Arg(engine::RenderSettings::kHigh)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The race as a player sees it: six cars, the track with its paint, scenery, effects, labels and
+// the HUD, with a finger down from the first frame that slowly drags left and right.
+void BM_DrawRaceFrame(benchmark::State& state) {
+  MeasureFrames(
+      state,
+      [](engine::PlaySession& play, std::string& error) {
+        app::InstallGame(play.runtime());
+        engine::ProceduralSounds::RegisterClips(play.runtime().audio().library());
+        return play.LoadScene("Gameplay", error);
+      },
+      [](engine::PlaySession& play, std::int64_t frame) {
+        const float phase = static_cast<float>(frame % 480) / 240.0f;
+        const float x = 220.0f + 100.0f * (phase < 1.0f ? phase : 2.0f - phase);
+        play.runtime().input().Push(
+            frame == 30 ? engine::PointerEvent::Down : engine::PointerEvent::Move, {x, 480});
+      });
+}
+// Twenty seconds of racing at most, well before the finish.
+BENCHMARK(BM_DrawRaceFrame)
+    ->Arg(engine::RenderSettings::kLow)
+    ->Arg(engine::RenderSettings::kMedium)
+    ->Arg(engine::RenderSettings::kHigh)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
     ->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/render/MeshCache.h"
 
+#include <algorithm>
+
 #include <epoxy/gl.h>
 
 #include <vector>
@@ -44,6 +46,16 @@ std::unique_ptr<GpuMesh> MeshCache::Upload(const MeshData& mesh) {
   gpu->vertices = MakeBuffer();
   gpu->indices = MakeBuffer();
   gpu->indexCount = static_cast<int>(indices.size() - indices.size() % 3);
+  Vector3 low = mesh.vertices[0];
+  Vector3 high = mesh.vertices[0];
+  for (const Vector3& p : mesh.vertices) {
+    low = Vector3::Min(low, p);
+    high = Vector3::Max(high, p);
+  }
+  const Vector3 centre = (low + high) * 0.5f;
+  gpu->boundsCentre = {centre.x, centre.y, centre.z};
+  for (const Vector3& p : mesh.vertices)
+    gpu->boundsRadius = std::max(gpu->boundsRadius, (p - centre).magnitude());
   glBindVertexArray(gpu->vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, gpu->vertices.id());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include <memory>
 #include <unordered_map>
 
@@ -14,6 +16,9 @@ struct GpuMesh {
   GlBuffer vertices;
   GlBuffer indices;
   int indexCount = 0;
+  // A sphere around every vertex, in the mesh's own space: what the view test checks.
+  glm::vec3 boundsCentre{0.0f};
+  float boundsRadius = 0.0f;
 };
 
 // GPU copies of the meshes the renderer meets, made on first use and kept while the mesh lives.

@@ -218,6 +218,17 @@ void Renderer::DrawMeshList(bool transparent) {
     const GpuMesh* gpu = meshes_.Get(mesh);
     if (!gpu) continue;
     const glm::mat4 model = ViewMath::ModelMatrix(renderer->transform());
+    // Meshes wholly behind the eye, beside the view or past the far plane are not drawn; on a
+    // software rasteriser every draw has a real cost.
+    const float scale =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                  glm::length(glm::vec3(model[2]))});
+    if (!ViewMath::SphereInView(view_.viewProjection,
+                                glm::vec3(model * glm::vec4(gpu->boundsCentre, 1.0f)),
+                                gpu->boundsRadius * scale)) {
+      ++stats_.meshesCulled;
+      continue;
+    }
     const glm::mat3 normalMatrix = ViewMath::NormalMatrix(model);
     // Our triangles wind counter-clockwise seen from outside, and the projection keeps that on
     // screen; a mirroring scale turns them round.

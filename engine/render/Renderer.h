@@ -21,6 +21,8 @@ class MeshRenderer;
 struct FrameStats {
   int drawCalls = 0;
   int meshesDrawn = 0;
+  // Meshes left out because no part of them could be in view.
+  int meshesCulled = 0;
   int effectVertices = 0;
   int uiVertices = 0;
   // Pixels of the 3D scene (the output scaled by the resolution scale).

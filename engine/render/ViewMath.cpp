@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <glm/ext/matrix_clip_space.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
 
@@ -56,6 +57,22 @@ glm::mat3 NormalMatrix(const glm::mat4& model) {
   // A flat scale has no inverse; its normals come out of the cofactors all the same.
   if (std::abs(glm::determinant(linear)) < 1e-12f) return linear;
   return glm::transpose(glm::inverse(linear));
+}
+
+bool SphereInView(const glm::mat4& viewProjection, glm::vec3 centre, float radius) {
+  // Each plane of the view volume is a sum or difference of the matrix's fourth row and one of
+  // its first three (Gribb and Hartmann); glm stores columns, so row r is m[c][r].
+  const glm::mat4& m = viewProjection;
+  const glm::vec4 row3{m[0][3], m[1][3], m[2][3], m[3][3]};
+  for (int axis = 0; axis < 3; ++axis) {
+    const glm::vec4 row{m[0][axis], m[1][axis], m[2][axis], m[3][axis]};
+    for (const glm::vec4 plane : {row3 + row, row3 - row}) {
+      const float length = glm::length(glm::vec3(plane));
+      if (length <= 0.0f) continue;
+      if ((glm::dot(glm::vec3(plane), centre) + plane.w) / length < -radius) return false;
+    }
+  }
+  return true;
 }
 
 Vector2 NdcToScreen(glm::vec2 ndc, Vector2 screenSize) {

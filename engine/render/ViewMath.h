@@ -33,6 +33,10 @@ glm::mat4 ModelMatrix(const Transform& transform);
 // For normals: the inverse transpose of the model matrix's linear part.
 glm::mat3 NormalMatrix(const glm::mat4& model);
 
+// Whether any part of a world-space sphere can be inside the view volume of `viewProjection`
+// (a conservative test against its six planes: a sphere just outside a corner may pass).
+bool SphereInView(const glm::mat4& viewProjection, glm::vec3 centre, float radius);
+
 // Screen pixels (origin top left, y down) of a point in normalised device coordinates.
 Vector2 NdcToScreen(glm::vec2 ndc, Vector2 screenSize);
 glm::vec2 ScreenToNdc(Vector2 screen, Vector2 screenSize);

@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/fx/MeshLibrary.h"
-#include "engine/fx/MeshRenderer.h"
+#include "engine/fx/MeshPieces.h"
 #include "engine/path/VertexPath.h"
 #include "engine/scene/GameObject.h"
 #include "game/race/TrackSurface.h"
@@ -19,7 +18,9 @@ namespace {
 // Paint floats this far above the surface, so it never flickers into it.
 constexpr float kLift = 0.03f;
 // Rows of a dash are this far apart along the path, so paint follows the bends.
-constexpr float kRowSpacing = 1.0f;
+constexpr float kRowSpacing = 2.5f;
+// The side of the ground cells the paint is cut into for drawing, world units.
+constexpr float kPieceSize = 80.0f;
 
 }  // namespace
 
@@ -64,12 +65,13 @@ void TrackMarkings::Start() {
                        "' has no track path to follow");
     return;
   }
-  engine::MeshLibrary::Shared().Add(meshName, BuildMesh(*holder->path(), *this));
+  const std::shared_ptr<engine::MeshData> mesh = BuildMesh(*holder->path(), *this);
   // The mesh is in world space: the object itself stays at the origin.
   transform().SetPosition(Vector3::zero);
   transform().SetRotation(engine::Quaternion::identity());
   transform().SetLocalScale(Vector3::one);
-  if (auto* renderer = gameObject().GetComponent<engine::MeshRenderer>()) renderer->mesh = meshName;
+  // Drawn in pieces, so the renderer leaves out the paint that is out of view.
+  engine::MeshPieces::Show(gameObject(), *mesh, kPieceSize, meshName);
 }
 
 void TrackMarkings::Reflect(engine::FieldVisitor& v) {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/fx/MeshLibrary.h"
-#include "engine/fx/MeshRenderer.h"
+#include "engine/fx/MeshPieces.h"
 #include "engine/path/VertexPath.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/scene/GameObject.h"
@@ -13,6 +13,11 @@
 namespace game {
 
 using engine::Vector3;
+
+namespace {
+// The side of the ground cells the drawn track is cut into, world units.
+constexpr float kPieceSize = 80.0f;
+}  // namespace
 
 TrackSurface::Frame TrackSurface::FrameAt(const engine::VertexPath& path, float distance,
                                           engine::EndOfPathInstruction rule) {
@@ -83,7 +88,8 @@ void TrackSurface::Start() {
     collider->meshName = meshName;
     collider->SetMesh(mesh);
   }
-  if (auto* renderer = gameObject().GetComponent<engine::MeshRenderer>()) renderer->mesh = meshName;
+  // Drawn in pieces, so the renderer leaves out the stretches of track that are out of view.
+  engine::MeshPieces::Show(gameObject(), *mesh, kPieceSize, meshName);
 }
 
 void TrackSurface::Reflect(engine::FieldVisitor& v) {

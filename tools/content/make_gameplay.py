@@ -201,8 +201,9 @@ def body_effects():
         effect("Dust","dust",duration=0.8,rate=40,color=(0.9,0.85,0.75,0.8),size=0.6,speed=2,life=0.8,pos=(0,0.1,-0.8)),
     ]
 
-def rank_label(text):
-    return obj("RankLabel", [comp("WorldText", text=text, fontSize=14, color=[0.13,0.17,0.32,1], faceCamera="/RaceCamera")], pos=[0,3,0])
+def rank_label(text, shown=True):
+    return obj("RankLabel", [comp("WorldText", text=text, fontSize=11, color=[0.13,0.17,0.32,1], faceCamera="/RaceCamera")],
+               pos=[0,2.4,0], active=shown)
 
 car = "/PlayerCar/Car"
 player_car = obj("PlayerCar", tag="Player", components=[
@@ -230,7 +231,8 @@ player_car = obj("PlayerCar", tag="Player", components=[
         trail("WingRight",(2.4,0.9,-0.2),(1,1,1,0.7),0.12,0.5),
     ] + with_movements(bumpers("PlayerBumper"), "/PlayerCar")),
     obj("CameraLookAt", pos=[0,1,0]),
-    rank_label("1st"),
+    # The player's own rank is on the HUD; its label over the car would fill the camera's view.
+    rank_label("1st", shown=False),
 ])
 
 OPPONENT_NAMES = ["Fox", "Panda", "Frog", "Bunny"]
@@ -275,7 +277,7 @@ hud = obj("UiManager", [rect((0,0),(1,1)),
     obj("SkipLevel", [rect((1,0),(1,0),(-150,130),(240,100)), comp("Image", sprite="rounded", color=[1,1,1,0.85]),
                       comp("Button", onClick=[call("/RaceManager","SkipLevel")])], [
         obj("Label", [rect((0,0),(1,1)), comp("Text", text="SKIP", fontSize=44, color=[0.2,0.25,0.35,1], alignment="MiddleCenter")])]),
-    obj("Leaderboard", [rect((0.5,0.5),(0.5,0.5),(0,80),(860,900))], [
+    obj("Leaderboard", [rect((0.5,0.5),(0.5,0.5),(0,-40),(860,900))], [
         obj("Victory", [rect((0.5,1),(0.5,1),(0,60),(600,120)), comp("Image", sprite="rounded", color=[1,0.8,0.2,1])], [
             obj("Label", [rect((0,0),(1,1)), comp("Text", text="VICTORY!", fontSize=72, color=[1,1,1,1], alignment="MiddleCenter")])], active=False),
     ] + [obj("Row%d" % i, [rect((0.5,1),(0.5,1),(0,-70 - 125*i),(800,110)), comp("Image", sprite="rounded", color=[1,1,1,0.9])], [
@@ -295,7 +297,7 @@ game_over = obj("GameOverPanel", [rect((0,0),(1,1)),
          winSounds=["winSting"], failSounds=["failSting"]),
     comp("AudioSource", playOnAwake=False, volume=0.9)], [
     obj("Background", [rect((0,0),(1,1)), comp("Image", color=[0.05,0.1,0.2,0.55])]),
-    obj("LevelState", [rect((0.5,0.5),(0.5,0.5),(0,560),(3600,1100)), comp("Image", sprite="panel_gold", color=[1,1,1,1])], [
+    obj("LevelState", [rect((0.5,0.5),(0.5,0.5),(0,700),(3600,1100)), comp("Image", sprite="panel_gold", color=[1,1,1,1])], [
         obj("Label", [rect((0,0),(1,1)), comp("Text", text="level \n completed!", fontSize=420, color=[1,1,1,1], alignment="MiddleCenter")])]),
     obj("FailBanner", [rect((0.5,0.5),(0.5,0.5),(0,400),(860,260)), comp("Image", sprite="rounded", color=[0.85,0.25,0.3,1])], [
         obj("Label", [rect((0,0),(1,1)), comp("Text", text="OOPS!", fontSize=110, color=[1,1,1,1], alignment="MiddleCenter")])]),
@@ -362,7 +364,7 @@ scene = {"include": ["../levels/track01.json"], "objects": [
     obj("RaceManager", [comp("RaceManager", allDistance=["/PlayerCar"] + ["/AiCar%d" % n for n in range(1, 6)], isTutorial=False)]),
     obj("TrackPath", [comp("TrackPath")]),
     obj("TrackSurface", layer=9, components=[comp("MeshCollider"), comp("MeshRenderer", color=[0.92,0.95,1,1]),
-                                             comp("TrackSurface", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9)]),
+                                             comp("TrackSurface", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, crossSections=8, step=2.5)]),
     # Paint on the track: dashed lane stripes, and coloured bands along both rims.
     obj("LaneStripes", [comp("MeshRenderer", color=[0.62,0.76,0.95,1]),
                         comp("TrackMarkings", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, lanes=[-0.33, 0.33],

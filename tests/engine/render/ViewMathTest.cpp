@@ -94,6 +94,31 @@ TEST(ViewMathTest, AgreesWithTheCameraComponentForTurnedCameras) {
   }
 }
 
+TEST(ViewMathTest, SpheresOutsideTheViewVolumeAreLeftOut) {
+  // Near 0.5, far 100.
+  const CameraView view = Straight();
+  struct Case {
+    glm::vec3 centre;
+    float radius;
+    bool inView;
+  };
+  const Case cases[] = {
+      {{0, 0, 50}, 1, true},     // straight ahead
+      {{0, 0, -5}, 1, false},    // behind the eye
+      {{0, 0, -5}, 6, true},     // behind, but reaching past the eye
+      {{0, 0, 105}, 4, false},   // beyond the far plane
+      {{0, 0, 103}, 4, true},    // straddling it
+      {{0, 40, 50}, 5, false},   // far above the top edge (tan 30 x 50 = 28.9)
+      {{0, 31, 50}, 5, true},    // touching it
+      {{-30, 0, 50}, 2, false},  // left of a narrow portrait view (16.2 at 50)
+      {{-17, 0, 50}, 2, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ViewMath::SphereInView(view.viewProjection, c.centre, c.radius), c.inView)
+        << c.centre.x << ", " << c.centre.y << ", " << c.centre.z << " r " << c.radius;
+  }
+}
+
 TEST(ViewMathTest, ModelMatrixPlacesPointsAsTheTransformDoes) {
   World world;
   GameObject& parent = world.CreateObject("Parent");

@@ -69,8 +69,18 @@ TEST_F(TrackSurfaceTest, ProbesLandOnAHalfPipeThatRisesTowardsTheRims) {
   engine::RaycastHit hit;
   EXPECT_FALSE(engine::Physics::Raycast(world(), {8, 1, 50}, Vector3::down, 5, 1 << 9, hit))
       << "past the rim there is no track";
-  EXPECT_EQ(track.gameObject().GetComponent<engine::MeshRenderer>()->mesh, "track");
   EXPECT_TRUE(engine::MeshLibrary::Shared().Has("track"));
+  // Drawn through pieces under the surface object: its own renderer is off, and the 100-unit
+  // track astride x = 0 spans four 80-unit cells.
+  EXPECT_FALSE(track.gameObject().GetComponent<engine::MeshRenderer>()->enabled());
+  ASSERT_EQ(track.transform().childCount(), 4);
+  for (int k = 0; k < 4; ++k) {
+    const auto* piece =
+        track.transform().GetChild(k)->gameObject().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->mesh, "track#" + std::to_string(k));
+    EXPECT_TRUE(engine::MeshLibrary::Shared().Has(piece->mesh));
+  }
 }
 
 TEST_F(TrackSurfaceTest, MeshRowsFollowThePathAndTrianglesFaceUp) {
