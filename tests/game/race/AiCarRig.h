@@ -25,6 +25,7 @@
 #include "game/race/PathFollower.h"
 #include "game/race/Player.h"
 #include "tests/game/race/CarRig.h"
+#include "tests/game/race/RigParts.h"
 
 namespace game::testing {
 
@@ -153,12 +154,7 @@ class AiCarRig {
 
   template <class T>
   T* Part(const char* name, engine::Transform& parent, bool active = true) {
-    engine::GameObject& object = world.CreateObject(name, &parent);
-    T& part = object.AddComponent<T>();
-    if constexpr (std::is_same_v<T, engine::ParticleEffect>) part.playOnAwake = false;
-    if constexpr (std::is_same_v<T, engine::TrailEffect>) part.emitting = false;
-    object.SetActive(active);
-    return &part;
+    return AddPart<T>(world, name, parent, active);
   }
 
   void BuildAiCar() {
