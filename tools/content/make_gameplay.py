@@ -320,7 +320,8 @@ canvas = obj("GameCanvas", components=[
         comp("GameplayPanelControl", useLevelNumber=True, useProgressBar=True, useTapControlTutorial=True,
              levelNumberText="/GameCanvas/GameplayPanel/LevelText", progressBar="/GameCanvas/GameplayPanel/ProgressBar",
              progressFillBar="/GameCanvas/GameplayPanel/ProgressBar/Fill",
-             tapToPlayText="/GameCanvas/GameplayPanel/TapToPlay/Label", TapToplay="/GameCanvas/GameplayPanel/TapToPlay")], [
+             tapToPlayText="/GameCanvas/GameplayPanel/TapToPlay/Label", TapToplay="/GameCanvas/GameplayPanel/TapToPlay",
+             handTutorialControl="/GameCanvas/GameplayPanel/HandTutorial")], [
         obj("LevelText", [rect((0.5,1),(0.5,1),(0,-140),(700,110)), comp("Text", text="level 1", fontSize=72, color=[1,1,1,1], alignment="MiddleCenter")]),
         obj("ProgressBar", [rect((0.5,1),(0.5,1),(0,-240),(500,36)), comp("Image", sprite="rounded", color=[0,0,0,0.35])], [
             obj("Fill", [rect((0,0),(1,1)), comp("Image", sprite="rounded", color=[1,0.8,0.2,1], fillAmount=0, fillMethod="Horizontal")])]),
@@ -330,6 +331,13 @@ canvas = obj("GameCanvas", components=[
         obj("Home", [rect((0,1),(0,1),(90,-90),(130,130)), comp("Image", sprite="circle", color=[1,1,1,0.85]),
                      comp("Button", onClick=[call("/GameCanvas","Home")])], [
             obj("Icon", [rect((0,0),(1,1)), comp("Text", text="HOME", fontSize=34, color=[0.2,0.25,0.35,1], alignment="MiddleCenter")])]),
+        # The hand-slider hint, for levels that teach the drag instead of the tap; hidden here.
+        obj("HandTutorial", [rect((0.5,0.22),(0.5,0.22),(0,0),(700,200)),
+                             comp("HandTutorialControl", Hand="/GameCanvas/GameplayPanel/HandTutorial/Hand",
+                                  HandSlider="/GameCanvas/GameplayPanel/HandTutorial/Slider")], [
+            obj("Slider", [rect((0,0.5),(1,0.5),(0,0),(0,40)), comp("Image", sprite="pill", color=[1,1,1,0.6])]),
+            obj("Hand", [rect((0.5,0.5),(0.5,0.5),(0,0),(120,120)), comp("Image", sprite="circle", color=[1,0.85,0.7,1])]),
+        ], active=False),
     ]),
     hud,
     obj("Timer", [rect((0.5,0.5),(0.5,0.5),(0,250),(600,300)), comp("Timer", counter="/GameCanvas/Timer/Count", bg="/GameCanvas/Timer/Bg")], [
