@@ -1,6 +1,8 @@
 #include "app/GameSetup.h"
 
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 #include "engine/app/Runtime.h"
 #include "engine/serial/SceneLoader.h"
@@ -91,20 +93,38 @@ constexpr int kTrackLayer = 9;
 
 }  // namespace
 
+namespace {
+
+// The build list, in build-index order: the loading scene, the toboggan mode, the main menu and
+// the race.
+struct BuildEntry {
+  const char* name;
+  const char* file;
+};
+constexpr BuildEntry kBuildList[] = {{"Loading", "loading.json"},
+                                     {"Toboggan", "toboggan.json"},
+                                     {"PlayerSelection", "player_selection.json"},
+                                     {"Gameplay", "gameplay.json"}};
+
+std::filesystem::path SceneFile(const BuildEntry& entry) {
+  return ContentDirectory() / "scenes" / entry.file;
+}
+
+}  // namespace
+
 void InstallGame(engine::Runtime& runtime) {
   RegisterGameComponents(runtime.registry());
   runtime.physics().IgnoreLayerCollision(kCarLayer, kTrackLayer);
-  // The build list: the loading scene, the toboggan mode, the main menu and the race.
-  const std::filesystem::path scenes = ContentDirectory() / "scenes";
-  struct Entry {
-    const char* name;
-    const char* file;
-  };
-  for (const Entry& e :
-       {Entry{"Loading", "loading.json"}, Entry{"Toboggan", "toboggan.json"},
-        Entry{"PlayerSelection", "player_selection.json"}, Entry{"Gameplay", "gameplay.json"}}) {
-    engine::AddSceneFile(runtime.world(), runtime.registry(), e.name, scenes / e.file);
+  for (const BuildEntry& entry : kBuildList)
+    engine::AddSceneFile(runtime.world(), runtime.registry(), entry.name, SceneFile(entry));
+}
+
+std::string StartScene() {
+  for (const BuildEntry& entry : kBuildList) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(SceneFile(entry), ignored)) return entry.name;
   }
+  return kBuildList[0].name;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace engine {
 class Runtime;
@@ -14,5 +15,9 @@ std::filesystem::path ContentDirectory();
 
 // Installs the game into a runtime: its component types and the build list of scenes.
 void InstallGame(engine::Runtime& runtime);
+
+// The scene the game opens with: the first scene of the build list whose file is there (the
+// loading scene once it exists; until the loading scene and the menu are built, the race).
+std::string StartScene();
 
 }  // namespace app

@@ -30,7 +30,7 @@ int RunWindow(const app::CommandLine& commandLine) {
     options.width = commandLine.size->width;
     options.height = commandLine.size->height;
   }
-  options.scene = commandLine.scene;
+  options.scene = commandLine.scene.value_or(app::StartScene());
   return engine::RunWindowedGame(options, app::InstallGame, std::cerr);
 }
 
