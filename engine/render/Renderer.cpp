@@ -114,8 +114,13 @@ void Renderer::Draw(World& world) {
                1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+  // The sky goes in after the solid meshes, only where none of them stands (it lies on the far
+  // plane), so it is not shaded under the track; see-through meshes come last, over both.
+  meshRenderers_.clear();
+  world.FindObjectsOfType(meshRenderers_);
+  DrawMeshes(environment, false);
   DrawSky(environment);
-  DrawMeshes(world, environment);
+  DrawMeshes(environment, true);
 
   UiSystem* ui = world.GetSystem<UiSystem>();
   // The UI system lays out in its own present phase too; laying out here as well keeps the
@@ -156,7 +161,9 @@ void Renderer::DrawSky(const Environment& env) {
   const float halfHeight =
       std::tan(0.5f * Mathf::Clamp(view_.verticalFovDegrees, 1.0f, 179.0f) * Mathf::Deg2Rad);
   const float halfWidth = halfHeight * view_.aspect;
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glUseProgram(skyProgram_.id());
@@ -170,12 +177,12 @@ void Renderer::DrawSky(const Environment& env) {
   SetColor(sky_.lightColor, env.lightColor);
   glBindVertexArray(emptyVao_.id());
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
   ++stats_.drawCalls;
 }
 
-void Renderer::DrawMeshes(const World& world, const Environment& env) {
-  meshRenderers_.clear();
-  world.FindObjectsOfType(meshRenderers_);
+void Renderer::DrawMeshes(const Environment& env, bool transparent) {
   if (meshRenderers_.empty()) return;
   glUseProgram(meshProgram_.id());
   glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
@@ -191,14 +198,16 @@ void Renderer::DrawMeshes(const World& world, const Environment& env) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
 
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  DrawMeshList(false);
-  // See-through meshes after the solid ones, so what is behind them is already there.
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-  glDepthMask(GL_FALSE);
-  DrawMeshList(true);
+  if (transparent) {
+    // See-through meshes after the solid ones and the sky, so what is behind them is there.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  DrawMeshList(transparent);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glDisable(GL_CULL_FACE);

@@ -79,7 +79,8 @@ class Renderer final : public FrameSystem {
  private:
   bool Init();
   void DrawSky(const Environment& environment);
-  void DrawMeshes(const World& world, const Environment& environment);
+  // The solid or the see-through meshes of meshRenderers_.
+  void DrawMeshes(const Environment& environment, bool transparent);
   void DrawMeshList(bool transparent);
   unsigned ApplyMotionBlur(const World& world, unsigned sceneTexture);
   void PresentScene(unsigned texture);
