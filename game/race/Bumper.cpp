@@ -3,10 +3,8 @@
 #include <type_traits>
 
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "game/race/AIPathFollower.h"
-#include "game/race/CarContact.h"
 #include "game/race/PathFollower.h"
 #include "game/settings/HapticManager.h"
 
@@ -19,19 +17,13 @@ constexpr bool kIsPlayer = std::is_same_v<Follower, PathFollower>;
 
 }  // namespace
 
-void Bumper::Reflect(engine::FieldVisitor& v) {
-  v.Field("type", type);
+void Bumper::ReflectMovements(engine::FieldVisitor& v) {
   v.Field("movementsComponent", movementsComponent);
-  v.Field("backBumpSpeedMultiplicator", backBumpSpeedMultiplicator);
-  v.Field("backBumpDuration", backBumpDuration);
-  v.Field("sideBumpTime", sideBumpTime);
-  v.Field("bumpDeviation", bumpDeviation);
 }
 
-void Bumper::OnTriggerEnter(engine::Collider& other) {
-  car_contact::WithFollower(other.gameObject(), kTypeName,
-                            [this](auto& follower) { Hit(follower); });
-}
+void Bumper::HitBy(PathFollower& player) { Hit(player); }
+
+void Bumper::HitBy(AIPathFollower& ai) { Hit(ai); }
 
 template <class Other>
 void Bumper::Hit(Other& other) {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-#include "engine/scene/Reflection.h"
-#include "game/race/BumperType.h"
+#include "game/race/BumperBase.h"
 
 namespace game {
 
@@ -16,20 +14,11 @@ class PathFollower;
 // off at its top speed under a short boost and is left slower, unless the hitter is fresh from a
 // landing, which launches this car into the air. A player landing from behind into the left side
 // launches it too. Finished cars take no part.
-class Bumper : public engine::Component {
+class Bumper : public BumperBase {
   TOBOGGAN_COMPONENT(Bumper)
 
  public:
-  BumperType type = BumperType::LeftBumper;
   engine::Ref<AIPathFollower> movementsComponent;
-  float backBumpSpeedMultiplicator = 2.0f;
-  float backBumpDuration = 1.0f;
-  float sideBumpTime = 2.0f;
-  float bumpDeviation = 0.4f;
-
-  void Reflect(engine::FieldVisitor& v) override;
-
-  void OnTriggerEnter(engine::Collider& other) override;
 
   // The side push: when `other` slides sideways strictly faster than the own car and has not
   // finished, the own car is pushed aside for `sideBumpTime` and other's sliding stops as long.
@@ -38,6 +27,9 @@ class Bumper : public engine::Component {
   void SideBumper(AIPathFollower& other);
 
  private:
+  void ReflectMovements(engine::FieldVisitor& v) override;
+  void HitBy(PathFollower& player) override;
+  void HitBy(AIPathFollower& ai) override;
   template <class Other>
   void Hit(Other& other);
   template <class Other>

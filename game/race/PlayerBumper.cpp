@@ -1,28 +1,20 @@
 #include "game/race/PlayerBumper.h"
 
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "game/race/AIPathFollower.h"
-#include "game/race/CarContact.h"
 #include "game/race/PathFollower.h"
 #include "game/settings/HapticManager.h"
 
 namespace game {
 
-void PlayerBumper::Reflect(engine::FieldVisitor& v) {
-  v.Field("type", type);
+void PlayerBumper::ReflectMovements(engine::FieldVisitor& v) {
   v.Field("movementsComponent", movementsComponent);
-  v.Field("backBumpSpeedMultiplicator", backBumpSpeedMultiplicator);
-  v.Field("backBumpDuration", backBumpDuration);
-  v.Field("sideBumpTime", sideBumpTime);
-  v.Field("bumpDeviation", bumpDeviation);
 }
 
-void PlayerBumper::OnTriggerEnter(engine::Collider& other) {
-  car_contact::WithFollower(other.gameObject(), kTypeName,
-                            [this](auto& follower) { Hit(follower); });
-}
+void PlayerBumper::HitBy(PathFollower& player) { Hit(player); }
+
+void PlayerBumper::HitBy(AIPathFollower& ai) { Hit(ai); }
 
 template <class Other>
 void PlayerBumper::Hit(Other& other) {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-#include "engine/scene/Reflection.h"
-#include "game/race/BumperType.h"
+#include "game/race/BumperBase.h"
 
 namespace game {
 
@@ -15,23 +13,14 @@ class PathFollower;
 // stops sliding itself; an AI car running into the rear sends the player's car off just below that
 // AI car's top speed under a short boost and leaves the AI car slower. The player's bumpers never
 // launch the player's car and never vibrate on a side push.
-class PlayerBumper : public engine::Component {
+class PlayerBumper : public BumperBase {
   TOBOGGAN_COMPONENT(PlayerBumper)
 
  public:
   // The player's car leaves a rear hit this much below the hitting AI car's top speed.
   static constexpr float kRearHitMargin = 2.5f;
 
-  BumperType type = BumperType::LeftBumper;
   engine::Ref<PathFollower> movementsComponent;
-  float backBumpSpeedMultiplicator = 2.0f;
-  float backBumpDuration = 1.0f;
-  float sideBumpTime = 2.0f;
-  float bumpDeviation = 0.4f;
-
-  void Reflect(engine::FieldVisitor& v) override;
-
-  void OnTriggerEnter(engine::Collider& other) override;
 
   // The side push: when `other` slides sideways strictly faster than the player's car and has not
   // finished, the player's car is pushed aside for `sideBumpTime` and other's sliding stops as
@@ -40,6 +29,9 @@ class PlayerBumper : public engine::Component {
   void SideBumper(AIPathFollower& other);
 
  private:
+  void ReflectMovements(engine::FieldVisitor& v) override;
+  void HitBy(PathFollower& player) override;
+  void HitBy(AIPathFollower& ai) override;
   template <class Other>
   void Hit(Other& other);
   void RearHit(AIPathFollower& other);
