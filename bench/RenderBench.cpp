@@ -1,6 +1,7 @@
 // Draws the render tests' showcase scene (meshes, sky, sparks, a world label, a HUD with text)
 // and the game's race scene offscreen at 540 x 960 and reports frames per second of a whole
-// frame with drawing, at each quality level, and the heap allocations of a steady frame (goal: 0).
+// frame with drawing, at each quality level, and the heap allocations of a steady frame (goal: 0;
+// "allocating_steps" counts the frames that allocated at all, one-off events among them).
 // The software rasteriser of a headless machine sets a floor; a GPU is much faster.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,8 @@
 #include "engine/render/Renderer.h"
 
 namespace {
+
+constexpr std::int64_t kWarmUpFrames = 300;
 
 // Opens an offscreen window and a play session at 540 x 960 with the quality level of the
 // benchmark's argument, lets `load` fill it, warms up, then measures whole frames with drawing.
@@ -50,28 +53,23 @@ void MeasureFrames(benchmark::State& state, Load load, BeforeFrame beforeFrame) 
       state.SkipWithError(error.c_str());
       return;
     }
-    // Warm up for longer than a spark lives, so uploads, pools and buffers reach their working
-    // size.
+    // Warm up for longer than a spark lives, and through the race's first landing (the motion
+    // blur's first frame), so uploads, pools, buffers and the driver's compiled shaders reach
+    // their working set.
     std::int64_t frames = 0;
-    for (; frames < 120; ++frames) {
+    for (; frames < kWarmUpFrames; ++frames) {
       beforeFrame(play, frames);
       play.Step(1.0f / 60.0f);
     }
     glFinish();
 
-    const std::uint64_t before = bench::AllocationCount();
-    std::int64_t measured = 0;
-    for (auto _ : state) {
+    bench::StepCountingAllocations(state, "allocs_per_frame", [&] {
       beforeFrame(play, frames++);
       play.Step(1.0f / 60.0f);
       glFinish();  // count the rasterising too, not only the issuing
-      ++measured;
-    }
-    const std::uint64_t allocations = bench::AllocationCount() - before;
+    });
     state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(measured), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(measured));
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = play.renderer().stats().drawCalls;
     state.SetLabel(window->glDescription());
   }
@@ -111,7 +109,7 @@ void BM_DrawRaceFrame(benchmark::State& state) {
             frame == 30 ? engine::PointerEvent::Down : engine::PointerEvent::Move, {x, 480});
       });
 }
-// Twenty seconds of racing at most, well before the finish.
+// Fifteen seconds of racing after the warm-up, well before the finish.
 BENCHMARK(BM_DrawRaceFrame)
     ->Arg(engine::RenderSettings::kLow)
     ->Arg(engine::RenderSettings::kMedium)

@@ -173,12 +173,22 @@ void RenderTarget::Bind() const {
   glViewport(0, 0, width_, height_);
 }
 
-void RenderTarget::ResolveInto(const RenderTarget& target) const {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.id());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer());
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, target.width(), target.height(),
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+void CopyColor(unsigned from, unsigned to, int width, int height) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool FramebufferHasDepth(unsigned framebuffer) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  GLint type = GL_NONE;
+  // The window's buffers are named by what they hold, a framebuffer object's by attachment.
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER,
+                                        framebuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return type != GL_NONE;
 }
 
 }  // namespace engine

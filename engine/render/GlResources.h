@@ -70,6 +70,14 @@ class GlProgram {
   GlHandle<gl_detail::DeleteProgram> program_;
 };
 
+// Whether a framebuffer (0: the window's) has a depth buffer; needs a current context.
+bool FramebufferHasDepth(unsigned framebuffer);
+
+// Copies the colour of one framebuffer into another of the same size (0: the window's),
+// resolving samples. Between buffers of one format this is a plain memory copy even on a
+// software rasteriser, far cheaper than drawing a textured triangle over the picture.
+void CopyColor(unsigned from, unsigned to, int width, int height);
+
 // A framebuffer to draw into: a colour texture (or, multisampled, a colour renderbuffer) and an
 // optional depth buffer, of one size.
 class RenderTarget {
@@ -80,7 +88,9 @@ class RenderTarget {
   bool Ensure(int width, int height, int samples, bool withDepth);
   void Bind() const;
   // Copies (resolving samples) the colour into another target of the same size.
-  void ResolveInto(const RenderTarget& target) const;
+  void ResolveInto(const RenderTarget& target) const {
+    CopyColor(framebuffer(), target.framebuffer(), width_, height_);
+  }
 
   int width() const { return width_; }
   int height() const { return height_; }

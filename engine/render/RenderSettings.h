@@ -14,7 +14,9 @@ struct RenderSettings {
   // One of the three quality levels the game offers, cheapest first.
   struct Quality {
     // The 3D scene is drawn at this fraction of the window's resolution and scaled up; the UI
-    // always draws at full resolution.
+    // always draws at full resolution. Medium draws at full resolution: scaling up is a pass
+    // over every pixel of the window, which on a software rasteriser costs more than the
+    // pixels a lower resolution saves.
     float resolutionScale;
     // Fraction of the live particles drawn (trails and meshes are always drawn).
     float effectsDensity;
@@ -28,7 +30,7 @@ struct RenderSettings {
   static constexpr int kHigh = 2;
   static constexpr std::array<Quality, 3> kQualityLevels{{
       {0.6f, 0.35f, 30, 0},
-      {0.8f, 0.7f, 60, 0},
+      {1.0f, 0.7f, 60, 0},
       {1.0f, 1.0f, 60, 4},
   }};
 

@@ -60,13 +60,17 @@ bool Renderer::Init() {
   glUseProgram(presentProgram_.id());
   glUniform1i(presentProgram_.Uniform("uSource"), 0);
   glUseProgram(blendProgram_.id());
-  glUniform1i(blendProgram_.Uniform("uCurrent"), 0);
-  glUniform1i(blendProgram_.Uniform("uPrevious"), 1);
-  blendKeep_ = blendProgram_.Uniform("uKeep");
+  glUniform1i(blendProgram_.Uniform("uPrevious"), 0);
   glUseProgram(0);
   emptyVao_ = MakeVertexArray();
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  SetOutputFramebuffer(outputFramebuffer_);
   return true;
+}
+
+void Renderer::SetOutputFramebuffer(unsigned framebuffer) {
+  outputFramebuffer_ = framebuffer;
+  outputHasDepth_ = FramebufferHasDepth(framebuffer);
 }
 
 void Renderer::SetOutputSize(int width, int height) {
@@ -99,20 +103,33 @@ void Renderer::Draw(World& world) {
                                                    static_cast<float>(outputHeight_)})
                  : DefaultView(aspect);
 
-  // The scene's targets; a multisampled one when asked for and the driver can.
+  // Where the scene is drawn: into the output itself when nothing has to happen to the picture
+  // afterwards, else into an off-screen target (multisampled when asked for and the driver can).
   const int samples = std::min(settings.msaaSamples, maxSamples_);
-  bool multisampled = samples > 1 && multisampled_.Ensure(sceneWidth, sceneHeight, samples, true);
-  if (!scene_.Ensure(sceneWidth, sceneHeight, 0, !multisampled)) {
-    error_ = "cannot create the scene framebuffer";
-    Log::Error("render: {}", error_);
-    return;
+  // The motion blur reads back the picture it smears, and a window's own buffers are not read
+  // back (slow, and not every driver gives them back as drawn): a blurred frame goes off-screen.
+  const MotionBlur* blur = ActiveMotionBlur(world);
+  const bool direct = samples <= 1 && !blur && outputHasDepth_ && sceneWidth == outputWidth_ &&
+                      sceneHeight == outputHeight_;
+  stats_.drawnDirect = direct;
+  bool multisampled = false;
+  if (direct) {
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
+    glViewport(0, 0, outputWidth_, outputHeight_);
+  } else {
+    multisampled = samples > 1 && multisampled_.Ensure(sceneWidth, sceneHeight, samples, true);
+    if (!scene_.Ensure(sceneWidth, sceneHeight, 0, !multisampled)) {
+      error_ = "cannot create the scene framebuffer";
+      Log::Error("render: {}", error_);
+      return;
+    }
+    (multisampled ? multisampled_ : scene_).Bind();
   }
-  (multisampled ? multisampled_ : scene_).Bind();
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(environment.horizonColor.r, environment.horizonColor.g, environment.horizonColor.b,
-               1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Only depth: the sky lies on the far plane and fills every pixel no solid mesh covers, so a
+  // colour clear would be a wasted pass over the whole picture.
+  glClear(GL_DEPTH_BUFFER_BIT);
 
   // The sky goes in after the solid meshes, only where none of them stands (it lies on the far
   // plane), so it is not shaded under the track; see-through meshes come last, over both.
@@ -139,9 +156,12 @@ void Renderer::Draw(World& world) {
   stats_.effectVertices = static_cast<int>(effects_.blended().size() + effects_.glowing().size());
   stats_.drawCalls += effectsRenderer_.Draw(effects_, view_);
 
-  if (multisampled) multisampled_.ResolveInto(scene_);
-  const unsigned shown = ApplyMotionBlur(world, scene_.colorTexture());
-  PresentScene(shown);
+  if (!direct) {
+    if (multisampled) multisampled_.ResolveInto(scene_);
+    if (blur) ApplyMotionBlur(world, *blur);
+    PresentScene(scene_);
+  }
+  if (!blur) historyValid_ = false;
 
   if (ui) {
     overlayUi_.Clear();
@@ -253,45 +273,45 @@ void Renderer::DrawMeshList(bool transparent) {
   }
 }
 
-unsigned Renderer::ApplyMotionBlur(const World& world, unsigned sceneTexture) {
+const MotionBlur* Renderer::ActiveMotionBlur(const World& world) {
   const Camera* camera = Camera::Main(world);
   const MotionBlur* blur = camera ? camera->gameObject().GetComponent<MotionBlur>() : nullptr;
-  if (!blur || !blur->isOn() || blur->intensity <= 0.0f) {
-    historyValid_ = false;
-    return sceneTexture;
-  }
-  const int next = 1 - historyIndex_;
-  RenderTarget& target = history_[next];
-  const RenderTarget& previous = history_[historyIndex_];
-  if (!target.Ensure(scene_.width(), scene_.height(), 0, false)) return sceneTexture;
-  const bool usable = historyValid_ && previous.valid() && previous.width() == scene_.width() &&
-                      previous.height() == scene_.height();
-  // How much of the old picture stays, per frame at 60 frames a second; scaled to the frame's
-  // real length so the smear looks the same at any frame rate.
-  float keep = 0.0f;
-  if (usable) {
-    keep = 0.8f * Mathf::Clamp01(blur->intensity);
-    const float dt = world.time().unscaledDeltaTime();
-    if (dt > 0.0f) keep = std::pow(keep, dt * 60.0f);
-  }
-  target.Bind();
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glUseProgram(blendProgram_.id());
-  glUniform1f(blendKeep_, keep);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, usable ? previous.colorTexture() : sceneTexture);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneTexture);
-  glBindVertexArray(emptyVao_.id());
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.drawCalls;
-  historyIndex_ = next;
-  historyValid_ = true;
-  return target.colorTexture();
+  return blur && blur->isOn() && blur->intensity > 0.0f ? blur : nullptr;
 }
 
-void Renderer::PresentScene(unsigned texture) {
+void Renderer::ApplyMotionBlur(const World& world, const MotionBlur& blur) {
+  const int width = scene_.width(), height = scene_.height();
+  if (historyValid_ && history_.width() == width && history_.height() == height) {
+    // How much of the old picture stays, per frame at 60 frames a second; scaled to the
+    // frame's real length so the smear looks the same at any frame rate.
+    float keep = 0.8f * Mathf::Clamp01(blur.intensity);
+    const float dt = world.time().unscaledDeltaTime();
+    if (dt > 0.0f) keep = std::pow(keep, dt * 60.0f);
+    scene_.Bind();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendColor(0.0f, 0.0f, 0.0f, keep);
+    glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+    glUseProgram(blendProgram_.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, history_.colorTexture());
+    glBindVertexArray(emptyVao_.id());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_BLEND);
+    ++stats_.drawCalls;
+  }
+  historyValid_ = history_.Ensure(width, height, 0, false);
+  if (historyValid_) scene_.ResolveInto(history_);
+}
+
+void Renderer::PresentScene(const RenderTarget& picture) {
+  if (picture.width() == outputWidth_ && picture.height() == outputHeight_) {
+    CopyColor(picture.framebuffer(), outputFramebuffer_, outputWidth_, outputHeight_);
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
+    glViewport(0, 0, outputWidth_, outputHeight_);
+    return;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
   glViewport(0, 0, outputWidth_, outputHeight_);
   glDisable(GL_DEPTH_TEST);
@@ -299,7 +319,7 @@ void Renderer::PresentScene(unsigned texture) {
   glDisable(GL_CULL_FACE);
   glUseProgram(presentProgram_.id());
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindTexture(GL_TEXTURE_2D, picture.colorTexture());
   glBindVertexArray(emptyVao_.id());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;

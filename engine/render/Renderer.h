@@ -16,6 +16,7 @@ namespace engine {
 
 class Font;
 class MeshRenderer;
+class MotionBlur;
 
 // What the last frame cost.
 struct FrameStats {
@@ -28,6 +29,8 @@ struct FrameStats {
   // Pixels of the 3D scene (the output scaled by the resolution scale).
   int sceneWidth = 0;
   int sceneHeight = 0;
+  // True when the scene went straight into the output, with no off-screen pass.
+  bool drawnDirect = false;
 };
 
 // Draws a world with OpenGL 3.3: the sky, the meshes of every MeshRenderer from
@@ -38,6 +41,9 @@ struct FrameStats {
 //
 // The 3D scene is drawn off-screen at the resolution scale of the render settings (with
 // multisampling when they ask), then scaled to the output; the UI draws at full resolution.
+// At full scale with no multisampling and no motion blur, and an output with a depth buffer,
+// the scene is drawn straight into the output: on a software rasteriser the pass that copies or
+// scales a picture into the output costs more than a lower resolution saves.
 // Settings and light come from the world's RenderSettings and Environment services when it has
 // them, else from the renderer's own. Needs a current GL 3.3 core context from construction to
 // destruction.
@@ -60,7 +66,7 @@ class Renderer final : public FrameSystem {
   void SetOutputSize(int width, int height);
   int outputWidth() const { return outputWidth_; }
   int outputHeight() const { return outputHeight_; }
-  void SetOutputFramebuffer(unsigned framebuffer) { outputFramebuffer_ = framebuffer; }
+  void SetOutputFramebuffer(unsigned framebuffer);
   unsigned outputFramebuffer() const { return outputFramebuffer_; }
 
   RenderSettings& settings() { return settings_; }
@@ -82,8 +88,13 @@ class Renderer final : public FrameSystem {
   // The solid or the see-through meshes of meshRenderers_.
   void DrawMeshes(const Environment& environment, bool transparent);
   void DrawMeshList(bool transparent);
-  unsigned ApplyMotionBlur(const World& world, unsigned sceneTexture);
-  void PresentScene(unsigned texture);
+  // The main camera's motion blur when it smears this frame, else null.
+  static const MotionBlur* ActiveMotionBlur(const World& world);
+  // Lays the last shown picture over the scene's, fading by the blur's strength, and keeps the
+  // result for the next frame.
+  void ApplyMotionBlur(const World& world, const MotionBlur& blur);
+  // Puts a finished scene picture into the output, scaled to its size.
+  void PresentScene(const RenderTarget& picture);
   void WarnMissingMesh(const std::string& name);
 
   const Font* font_;
@@ -91,6 +102,7 @@ class Renderer final : public FrameSystem {
   int outputWidth_ = 540;
   int outputHeight_ = 960;
   unsigned outputFramebuffer_ = 0;
+  bool outputHasDepth_ = false;
   RenderSettings settings_;
   Environment environment_;
 
@@ -108,13 +120,12 @@ class Renderer final : public FrameSystem {
     int forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, ground = -1,
         lightDirection = -1, lightColor = -1;
   } sky_;
-  int blendKeep_ = -1;
   int maxSamples_ = 0;
 
   RenderTarget multisampled_;
   RenderTarget scene_;
-  RenderTarget history_[2];
-  int historyIndex_ = 0;
+  // The last shown picture, for the motion blur.
+  RenderTarget history_;
   bool historyValid_ = false;
 
   MeshCache meshes_;

@@ -4,48 +4,45 @@ namespace engine::Shaders {
 
 // Meshes: a toon look for a bright game. The sunlight falls in three soft-edged bands (shade,
 // half-lit, lit) instead of a smooth ramp, silhouettes get a light rim, and distance fades into
-// the horizon colour.
+// the horizon colour. The light, rim and fog terms are worked out per vertex and only the bands
+// per pixel: on a software rasteriser every instruction of the fragment shader is paid for each
+// of the half million pixels, and the bands keep their crisp edges this way.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;
+uniform float uFogDensity;
+out vec3 vShade;  // (light on the front face, rim, fog)
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vec3 toEye = uCameraPosition - world.xyz;
+  float distance = length(toEye);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  float edge = 1.0 - abs(dot(n, toEye / max(distance, 1e-5)));
+  vShade = vec3(dot(n, -uLightDirection), edge * edge * edge,
+                1.0 - exp(-uFogDensity * distance));
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vShade;
 uniform vec4 uColor;
-uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
 uniform float uRimStrength;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 toEye = uCameraPosition - vWorld;
-  float distance = length(toEye);
-  toEye /= max(distance, 1e-5);
-  float light = dot(n, -uLightDirection);
+  float light = gl_FrontFacing ? vShade.x : -vShade.x;
   float band = 0.55 * smoothstep(-0.04, 0.04, light) + 0.45 * smoothstep(0.42, 0.5, light);
   vec3 lit = uColor.rgb * (uAmbient + uLightColor * band);
-  float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
-  lit += uRimStrength * rim * (0.35 + 0.65 * band) * uLightColor;
-  float fog = 1.0 - exp(-uFogDensity * distance);
-  fragColor = vec4(mix(lit, uFogColor, fog), uColor.a);
+  lit += uRimStrength * vShade.y * (0.35 + 0.65 * band) * uLightColor;
+  fragColor = vec4(mix(lit, uFogColor, vShade.z), uColor.a);
 }
 )";
 
@@ -76,7 +73,10 @@ void main() {
   vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.6, d.y))
                       : mix(uHorizon, uGround, smoothstep(0.0, 0.25, -d.y));
   float towardsSun = max(dot(d, -uLightDirection), 0.0);
-  float glow = 0.25 * pow(towardsSun, 24.0) + 0.6 * smoothstep(0.9985, 0.9992, towardsSun);
+  float t8 = towardsSun * towardsSun;  // the 24th power, by multiplying (pow is dear per pixel)
+  t8 *= t8;
+  t8 *= t8;
+  float glow = 0.25 * t8 * t8 * t8 + 0.6 * smoothstep(0.9985, 0.9992, towardsSun);
   fragColor = vec4(min(c + uLightColor * glow, vec3(1.0)), 1.0);
 }
 )";
@@ -208,18 +208,14 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uSource, vUv).rgb, 1.0); }
 )";
 
-// Motion blur: this frame over what the screen showed before, the old picture fading by uKeep.
+// Motion blur: the last shown picture, laid over this frame with a constant blend factor (the
+// fixed-function blend reads this frame). The picture has the target's own size, so each pixel
+// reads its own texel unfiltered; filtering is the dearest part of a texture read on a software
+// rasteriser.
 const char* const kBlendFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uCurrent;
 uniform sampler2D uPrevious;
-uniform float uKeep;
 out vec4 fragColor;
-void main() {
-  vec3 now = texture(uCurrent, vUv).rgb;
-  vec3 before = texture(uPrevious, vUv).rgb;
-  fragColor = vec4(mix(now, before, uKeep), 1.0);
-}
+void main() { fragColor = vec4(texelFetch(uPrevious, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); }
 )";
 
 }  // namespace engine::Shaders

@@ -35,8 +35,11 @@ namespace {
 
 std::string Join(const std::vector<std::string_view>& arguments) {
   std::string joined;
-  for (std::string_view argument : arguments)
-    joined += "'" + std::string(argument) + "' ";
+  for (std::string_view argument : arguments) {
+    joined += '\'';
+    joined += argument;
+    joined += "' ";
+  }
   return joined;
 }
 

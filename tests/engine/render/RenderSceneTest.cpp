@@ -128,6 +128,7 @@ class SimpleSceneTest : public RenderTest {
     box->transform().SetPosition(boxAt);
     box->color = {0.1f, 0.2f, 0.9f, 1.0f};
   }
+  void ExpectGhostWhereTheBoxWas();
   Camera* camera = nullptr;
   MeshRenderer* box = nullptr;
 };
@@ -143,6 +144,28 @@ TEST_F(SimpleSceneTest, LowerQualityDrawsTheSceneSmallerAndScalesItUp) {
   session->renderSettings().ApplyQuality(RenderSettings::kHigh);
   Frames(1);
   EXPECT_EQ(session->renderer().stats().sceneWidth, 270);
+}
+
+// At full scale without multisampling the scene is drawn straight into the output; the picture
+// is the one the off-screen target gives, but for the smoothed edges of the multisampled one.
+TEST_F(SimpleSceneTest, AtFullScaleTheSceneGoesStraightIntoTheOutput) {
+  Build({0, 0, 4});
+  const PixelImage direct = Frames(2);
+  EXPECT_TRUE(session->renderer().stats().drawnDirect);
+
+  session->renderSettings().ApplyQuality(RenderSettings::kHigh);
+  const PixelImage offscreen = Frames(2);
+  EXPECT_FALSE(session->renderer().stats().drawnDirect);
+  int differing = 0;
+  for (int y = 0; y < direct.height; ++y)
+    for (int x = 0; x < direct.width; ++x)
+      differing += Near(direct.At(x, y), offscreen.At(x, y), 2.0f / 255) ? 0 : 1;
+  EXPECT_GT(differing, 0);  // the box's edges
+  EXPECT_LT(differing, direct.width * direct.height / 50);
+
+  session->renderSettings().ApplyQuality(RenderSettings::kLow);
+  Frames(1);
+  EXPECT_FALSE(session->renderer().stats().drawnDirect);
 }
 
 TEST_F(SimpleSceneTest, OnlyWhatIsInFrontOfTheCameraIsDrawn) {
@@ -175,9 +198,18 @@ TEST_F(SimpleSceneTest, WithoutACameraTheSkyStillShows) {
   EXPECT_TRUE(ColorNear(picture.At(5, 5), SkyAt(5, 5), 3.0f / 255));
 }
 
-// Motion blur keeps a fading copy of the last frames: where the box just was, a ghost stays.
+// Motion blur keeps a fading copy of the last frames: where the box just was, a ghost stays;
+// drawn straight into the output (medium) and through the scaled scene (low).
 TEST_F(SimpleSceneTest, MotionBlurLeavesAGhostWhereThingsWere) {
-  Build({-1.0f, 0, 4});
+  for (const int level : {RenderSettings::kMedium, RenderSettings::kLow}) {
+    SCOPED_TRACE(level);
+    Build({-1.0f, 0, 4});
+    session->renderSettings().ApplyQuality(level);
+    ExpectGhostWhereTheBoxWas();
+  }
+}
+
+void SimpleSceneTest::ExpectGhostWhereTheBoxWas() {
   MotionBlur& blur = camera->gameObject().AddComponent<MotionBlur>();
   blur.intensity = 1.0f;
   const Vector2 old = ScreenOf({-1.0f, 0, 4});
