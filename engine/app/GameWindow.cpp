@@ -20,30 +20,19 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
   }
   window->videoStarted_ = true;
 
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // At full resolution the 3D scene is drawn straight into the window, which needs depth.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  window->window_ = SDL_CreateWindow(
-      options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      options.width > 0 ? options.width : 540, options.height > 0 ? options.height : 960, flags);
-  if (!window->window_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;
+  // At full resolution the 3D scene is drawn straight into the window, which needs depth; a
+  // driver that has none for a window still gets one, drawn through an off-screen target.
+  for (const int depthBits : {24, 0}) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    if (window->CreateWindowAndContext(options, error)) break;
   }
-  window->context_ = SDL_GL_CreateContext(window->window_);
-  if (!window->context_) {
-    error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
-    return nullptr;
-  }
+  if (!window->context_) return nullptr;
   if (SDL_GL_MakeCurrent(window->window_, window->context_) != 0) {
     error = std::string("cannot use the OpenGL context: ") + SDL_GetError();
     return nullptr;
@@ -54,6 +43,28 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
   }
   window->SetVerticalSync(options.verticalSync);
   return window;
+}
+
+bool GameWindow::CreateWindowAndContext(const WindowOptions& options, std::string& error) {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width > 0 ? options.width : 540,
+                             options.height > 0 ? options.height : 960, flags);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+    return false;
+  }
+  return true;
 }
 
 GameWindow::~GameWindow() {

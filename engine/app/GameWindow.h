@@ -49,6 +49,9 @@ class GameWindow {
  private:
   GameWindow() = default;
 
+  // (Re)creates the window and its GL context with the GL attributes set now.
+  bool CreateWindowAndContext(const WindowOptions& options, std::string& error);
+
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool videoStarted_ = false;
