@@ -306,14 +306,11 @@ void Renderer::ApplyMotionBlur(const World& world, const MotionBlur& blur) {
 }
 
 void Renderer::PresentScene(const RenderTarget& picture) {
-  if (picture.width() == outputWidth_ && picture.height() == outputHeight_) {
-    CopyColor(picture.framebuffer(), outputFramebuffer_, outputWidth_, outputHeight_);
-    glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
-    glViewport(0, 0, outputWidth_, outputHeight_);
-    return;
-  }
+  const bool sameSize = picture.width() == outputWidth_ && picture.height() == outputHeight_;
+  if (sameSize) CopyColor(picture.framebuffer(), outputFramebuffer_, outputWidth_, outputHeight_);
   glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
   glViewport(0, 0, outputWidth_, outputHeight_);
+  if (sameSize) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
