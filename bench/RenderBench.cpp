@@ -71,6 +71,7 @@ void MeasureFrames(benchmark::State& state, Load load, BeforeFrame beforeFrame) 
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = play.renderer().stats().drawCalls;
+    state.counters["triangles"] = play.renderer().stats().triangles;
     state.SetLabel(window->glDescription());
   }
   std::error_code ignored;

@@ -236,15 +236,20 @@ void Renderer::DrawMeshes(const Environment& env, bool transparent) {
 
 void Renderer::DrawMeshList(bool transparent) {
   const MeshLibrary& library = MeshLibrary::Shared();
+  // Screen height spanned by a sphere of radius 1 at distance 1 along the view.
+  const float heightPerRadius =
+      1.0f / std::tan(0.5f * Mathf::Clamp(view_.verticalFovDegrees, 1.0f, 179.0f) * Mathf::Deg2Rad);
+  const glm::vec3 eye{view_.position.x, view_.position.y, view_.position.z};
+  const glm::vec3 forward{view_.forward.x, view_.forward.y, view_.forward.z};
   for (const MeshRenderer* renderer : meshRenderers_) {
     if (!renderer->isActiveAndEnabled() || renderer->color.a <= 0.0f) continue;
     if ((renderer->color.a < 1.0f) != transparent) continue;
-    const std::shared_ptr<const MeshData> mesh = library.Find(renderer->mesh);
-    if (!mesh) {
+    const MeshLibrary::Entry* entry = library.FindEntry(renderer->mesh);
+    if (!entry) {
       WarnMissingMesh(renderer->mesh);
       continue;
     }
-    const GpuMesh* gpu = meshes_.Get(mesh);
+    const GpuMesh* gpu = meshes_.Get(entry->mesh);
     if (!gpu) continue;
     const glm::mat4 model = ViewMath::ModelMatrix(renderer->transform());
     // Meshes wholly behind the eye, beside the view or past the far plane are not drawn; on a
@@ -252,11 +257,18 @@ void Renderer::DrawMeshList(bool transparent) {
     const float scale =
         std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                   glm::length(glm::vec3(model[2]))});
-    if (!ViewMath::SphereInView(view_.viewProjection,
-                                glm::vec3(model * glm::vec4(gpu->boundsCentre, 1.0f)),
-                                gpu->boundsRadius * scale)) {
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(gpu->boundsCentre, 1.0f));
+    const float radius = gpu->boundsRadius * scale;
+    if (!ViewMath::SphereInView(view_.viewProjection, centre, radius)) {
       ++stats_.meshesCulled;
       continue;
+    }
+    if (!entry->coarser.empty()) {
+      // A mesh the eye is inside of, or nearly, is as big as it gets.
+      const float depth = glm::dot(centre - eye, forward);
+      if (depth > radius)
+        gpu = meshes_.Get(entry->ForScreenHeight(radius * heightPerRadius / depth));
+      if (!gpu) continue;
     }
     const glm::mat3 normalMatrix = ViewMath::NormalMatrix(model);
     // Our triangles wind counter-clockwise seen from outside, and the projection keeps that on
@@ -270,6 +282,7 @@ void Renderer::DrawMeshList(bool transparent) {
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     ++stats_.meshesDrawn;
+    stats_.triangles += gpu->indexCount / 3;
   }
 }
 

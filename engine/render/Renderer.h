@@ -24,6 +24,8 @@ struct FrameStats {
   int meshesDrawn = 0;
   // Meshes left out because no part of them could be in view.
   int meshesCulled = 0;
+  // Triangles of the meshes drawn (the round primitives drawn small count their stand-ins').
+  int triangles = 0;
   int effectVertices = 0;
   int uiVertices = 0;
   // Pixels of the 3D scene (the output scaled by the resolution scale).

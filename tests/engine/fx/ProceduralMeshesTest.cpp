@@ -142,5 +142,36 @@ TEST(MeshLibraryTest, ReplacingAMeshLeavesItsHoldersTheOldOne) {
   EXPECT_EQ(library.Find("box"), nullptr);
 }
 
+// The round primitives step down to coarser stand-ins as they get small on screen; a stand-in
+// list given in any order is sorted, and stand-ins that could never be chosen are left out.
+TEST(MeshLibraryTest, SmallRoundMeshesAreDrawnCoarser) {
+  MeshLibrary library;
+  const MeshLibrary::Entry* sphere = library.FindEntry("sphere");
+  ASSERT_NE(sphere, nullptr);
+  const auto triangles = [&](float fraction) {
+    return sphere->ForScreenHeight(fraction)->indices.size() / 3;
+  };
+  EXPECT_EQ(triangles(0.5f), 720u);
+  EXPECT_LT(triangles(0.1f), triangles(0.5f));
+  EXPECT_LT(triangles(0.01f), triangles(0.1f));
+  EXPECT_GE(triangles(0.0f), 60u);  // still round, not a dice
+  EXPECT_TRUE(library.FindEntry("box")->coarser.empty());
+
+  const auto fine = std::make_shared<const MeshData>(ProceduralMeshes::Sphere(32, 20));
+  const auto mid = std::make_shared<const MeshData>(ProceduralMeshes::Sphere(12, 8));
+  const auto coarse = std::make_shared<const MeshData>(ProceduralMeshes::Sphere(6, 4));
+  library.Add("ball", fine, {{mid, 0.2f}, {nullptr, 0.5f}, {coarse, 0.05f}, {coarse, 0.0f}});
+  const MeshLibrary::Entry* ball = library.FindEntry("ball");
+  ASSERT_EQ(ball->coarser.size(), 2u);
+  struct Case {
+    float fraction;
+    std::shared_ptr<const MeshData> expected;
+  };
+  for (const Case& c : {Case{0.0f, coarse}, Case{0.049f, coarse}, Case{0.05f, mid},
+                        Case{0.19f, mid}, Case{0.2f, fine}, Case{3.0f, fine}})
+    EXPECT_EQ(ball->ForScreenHeight(c.fraction), c.expected) << c.fraction;
+  EXPECT_EQ(library.Find("ball"), fine);
+}
+
 }  // namespace
 }  // namespace engine

@@ -189,6 +189,22 @@ TEST_F(SimpleSceneTest, OnlyWhatIsInFrontOfTheCameraIsDrawn) {
             1);
 }
 
+// A round mesh far off is drawn with its coarser stand-in, and still where it stands.
+TEST_F(SimpleSceneTest, SmallRoundMeshesAreDrawnWithFewerTriangles) {
+  Build({0, 0, 3});
+  box->mesh = "sphere";
+  Frames(1);
+  const int nearTriangles = session->renderer().stats().triangles;
+  EXPECT_EQ(nearTriangles, 720);
+  box->transform().SetPosition({0, 0, 60});
+  box->transform().SetLocalScale({2, 2, 2});
+  const PixelImage far = Frames(1);
+  EXPECT_EQ(session->renderer().stats().meshesDrawn, 1);
+  EXPECT_LT(session->renderer().stats().triangles, nearTriangles / 4);
+  EXPECT_TRUE(Bluish(far.At(135, 240)));
+  EXPECT_TRUE(ColorNear(far.At(135, 200), SkyAt(135, 200), 3.0f / 255));
+}
+
 TEST_F(SimpleSceneTest, WithoutACameraTheSkyStillShows) {
   Build({0, 0, 4});
   camera->gameObject().SetActive(false);
