@@ -113,17 +113,18 @@ void Renderer::Draw(World& world) {
                       sceneHeight == outputHeight_;
   stats_.drawnDirect = direct;
   bool multisampled = false;
+  RenderTarget& scene = sceneTargets_[sceneIndex_];
   if (direct) {
     glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
     glViewport(0, 0, outputWidth_, outputHeight_);
   } else {
     multisampled = samples > 1 && multisampled_.Ensure(sceneWidth, sceneHeight, samples, true);
-    if (!scene_.Ensure(sceneWidth, sceneHeight, 0, !multisampled)) {
+    if (!scene.Ensure(sceneWidth, sceneHeight, 0, !multisampled)) {
       error_ = "cannot create the scene framebuffer";
       Log::Error("render: {}", error_);
       return;
     }
-    (multisampled ? multisampled_ : scene_).Bind();
+    (multisampled ? multisampled_ : scene).Bind();
   }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -157,9 +158,9 @@ void Renderer::Draw(World& world) {
   stats_.drawCalls += effectsRenderer_.Draw(effects_, view_);
 
   if (!direct) {
-    if (multisampled) multisampled_.ResolveInto(scene_);
-    if (blur) ApplyMotionBlur(world, *blur);
-    PresentScene(scene_);
+    if (multisampled) multisampled_.ResolveInto(scene);
+    if (blur) ApplyMotionBlur(world, *blur, scene);
+    PresentScene(scene);
   }
   if (!blur) historyValid_ = false;
 
@@ -292,15 +293,15 @@ const MotionBlur* Renderer::ActiveMotionBlur(const World& world) {
   return blur && blur->isOn() && blur->intensity > 0.0f ? blur : nullptr;
 }
 
-void Renderer::ApplyMotionBlur(const World& world, const MotionBlur& blur) {
-  const int width = scene_.width(), height = scene_.height();
-  if (historyValid_ && history_.width() == width && history_.height() == height) {
+void Renderer::ApplyMotionBlur(const World& world, const MotionBlur& blur, RenderTarget& scene) {
+  const RenderTarget& history = sceneTargets_[1 - sceneIndex_];
+  if (historyValid_ && history.width() == scene.width() && history.height() == scene.height()) {
     // How much of the old picture stays, per frame at 60 frames a second; scaled to the
     // frame's real length so the smear looks the same at any frame rate.
     float keep = 0.8f * Mathf::Clamp01(blur.intensity);
     const float dt = world.time().unscaledDeltaTime();
     if (dt > 0.0f) keep = std::pow(keep, dt * 60.0f);
-    scene_.Bind();
+    scene.Bind();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -308,14 +309,16 @@ void Renderer::ApplyMotionBlur(const World& world, const MotionBlur& blur) {
     glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
     glUseProgram(blendProgram_.id());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, history_.colorTexture());
+    glBindTexture(GL_TEXTURE_2D, history.colorTexture());
     glBindVertexArray(emptyVao_.id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDisable(GL_BLEND);
     ++stats_.drawCalls;
   }
-  historyValid_ = history_.Ensure(width, height, 0, false);
-  if (historyValid_) scene_.ResolveInto(history_);
+  // This picture is the next frame's history, so the next scene goes into the other target:
+  // no copy of the picture is ever made.
+  sceneIndex_ = 1 - sceneIndex_;
+  historyValid_ = true;
 }
 
 void Renderer::PresentScene(const RenderTarget& picture) {

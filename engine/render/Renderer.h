@@ -92,9 +92,9 @@ class Renderer final : public FrameSystem {
   void DrawMeshList(bool transparent);
   // The main camera's motion blur when it smears this frame, else null.
   static const MotionBlur* ActiveMotionBlur(const World& world);
-  // Lays the last shown picture over the scene's, fading by the blur's strength, and keeps the
-  // result for the next frame.
-  void ApplyMotionBlur(const World& world, const MotionBlur& blur);
+  // Lays the last shown picture over `scene`, fading by the blur's strength; the result is the
+  // next frame's last shown picture.
+  void ApplyMotionBlur(const World& world, const MotionBlur& blur, RenderTarget& scene);
   // Puts a finished scene picture into the output, scaled to its size.
   void PresentScene(const RenderTarget& picture);
   void WarnMissingMesh(const std::string& name);
@@ -125,9 +125,11 @@ class Renderer final : public FrameSystem {
   int maxSamples_ = 0;
 
   RenderTarget multisampled_;
-  RenderTarget scene_;
-  // The last shown picture, for the motion blur.
-  RenderTarget history_;
+  // Off-screen pictures. The motion blur takes them in turns: the one drawn into is
+  // `sceneTargets_[sceneIndex_]`, and the other holds the last shown picture while
+  // `historyValid_`.
+  RenderTarget sceneTargets_[2];
+  int sceneIndex_ = 0;
   bool historyValid_ = false;
 
   MeshCache meshes_;
