@@ -4,9 +4,11 @@ namespace engine::Shaders {
 
 // Meshes: a toon look for a bright game. The sunlight falls in three soft-edged bands (shade,
 // half-lit, lit) instead of a smooth ramp, silhouettes get a light rim, and distance fades into
-// the horizon colour. The light, rim and fog terms are worked out per vertex and only the bands
-// per pixel: on a software rasteriser every instruction of the fragment shader is paid for each
-// of the half million pixels, and the bands keep their crisp edges this way.
+// the horizon colour. Everything but the bands is worked out per vertex: the colour a pixel has
+// in full shade (`vBase`: ambient, the shaded part of the rim, fog) and what full sunlight adds
+// to it (`vBand`). On a software rasteriser every instruction of the fragment shader is paid for
+// each of the half million pixels; this way a pixel costs two clamps and one multiply-add, and
+// the bands keep their crisp edges. Back faces are culled, so only front faces are shaded.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,35 +16,41 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
+uniform vec4 uColor;
 uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uRimStrength;
+uniform vec3 uFogColor;
 uniform float uFogDensity;
-out vec3 vShade;  // (light on the front face, rim, fog)
+out float vLight;  // the sunlight's angle, scaled so a band edge is one unit wide
+out vec3 vBase;
+out vec3 vBand;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 toEye = uCameraPosition - world.xyz;
   float distance = length(toEye);
   vec3 n = normalize(uNormalMatrix * aNormal);
   float edge = 1.0 - abs(dot(n, toEye / max(distance, 1e-5)));
-  vShade = vec3(dot(n, -uLightDirection), edge * edge * edge,
-                1.0 - exp(-uFogDensity * distance));
+  float rim = uRimStrength * edge * edge * edge;
+  float clear = exp(-uFogDensity * distance);
+  vLight = 12.5 * dot(n, -uLightDirection);
+  vBase = clear * (uColor.rgb * uAmbient + 0.35 * rim * uLightColor) + (1.0 - clear) * uFogColor;
+  vBand = clear * (uColor.rgb + 0.65 * rim) * uLightColor;
   gl_Position = uViewProjection * world;
 }
 )";
 
+// Bands: half light from a light angle of -0.04 to 0.04, full light from 0.42 to 0.5.
 const char* const kMeshFragment = R"(#version 330 core
-in vec3 vShade;
+in float vLight;
+in vec3 vBase;
+in vec3 vBand;
 uniform vec4 uColor;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uRimStrength;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-  float light = gl_FrontFacing ? vShade.x : -vShade.x;
-  float band = 0.55 * smoothstep(-0.04, 0.04, light) + 0.45 * smoothstep(0.42, 0.5, light);
-  vec3 lit = uColor.rgb * (uAmbient + uLightColor * band);
-  lit += uRimStrength * vShade.y * (0.35 + 0.65 * band) * uLightColor;
-  fragColor = vec4(mix(lit, uFogColor, vShade.z), uColor.a);
+  float band = 0.55 * clamp(vLight + 0.5, 0.0, 1.0) + 0.45 * clamp(vLight - 5.25, 0.0, 1.0);
+  fragColor = vec4(vBase + band * vBand, uColor.a);
 }
 )";
 
