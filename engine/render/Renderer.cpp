@@ -22,6 +22,13 @@ namespace {
 void SetVector(int location, Vector3 v) { glUniform3f(location, v.x, v.y, v.z); }
 void SetColor(int location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
+// The last shown picture goes on texture unit 1 for the blurred programs (0 takes it off).
+void BindHistory(unsigned texture) {
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glActiveTexture(GL_TEXTURE0);
+}
+
 // Where the eye is when a scene has no camera: at the origin, looking ahead.
 CameraView DefaultView(float aspect) {
   return CameraView::Make(Vector3::zero, Quaternion::identity(), 60.0f, aspect, 0.3f, 1000.0f);
@@ -38,29 +45,39 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
   std::string error;
-  if (!meshProgram_.Build("mesh", Shaders::kMeshVertex, Shaders::kMeshFragment, error) ||
-      !skyProgram_.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, error) ||
-      !presentProgram_.Build("present", Shaders::kFullscreenVertex, Shaders::kPresentFragment,
+  for (int blurred = 0; blurred < 2; ++blurred) {
+    const std::string mesh = Shaders::WithMotionBlur(Shaders::kMeshFragment, blurred != 0);
+    const std::string sky = Shaders::WithMotionBlur(Shaders::kSkyFragment, blurred != 0);
+    if (!meshPrograms_[blurred].Build("mesh", Shaders::kMeshVertex, mesh.c_str(), error) ||
+        !skyPrograms_[blurred].Build("sky", Shaders::kSkyVertex, sky.c_str(), error)) {
+      error_ = error;
+      return false;
+    }
+    const GlProgram& m = meshPrograms_[blurred];
+    meshUniforms_[blurred] = {
+        m.Uniform("uModel"),    m.Uniform("uNormalMatrix"),   m.Uniform("uViewProjection"),
+        m.Uniform("uColor"),    m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
+        m.Uniform("uAmbient"),  m.Uniform("uCameraPosition"), m.Uniform("uRimStrength"),
+        m.Uniform("uFogColor"), m.Uniform("uFogDensity"),     m.Uniform("uKeep")};
+    const GlProgram& k = skyPrograms_[blurred];
+    skyUniforms_[blurred] = {
+        k.Uniform("uForward"),        k.Uniform("uRight"),      k.Uniform("uUp"),
+        k.Uniform("uZenith"),         k.Uniform("uHorizon"),    k.Uniform("uGround"),
+        k.Uniform("uLightDirection"), k.Uniform("uLightColor"), k.Uniform("uKeep")};
+    // The last shown picture is read from texture unit 1.
+    for (const GlProgram* program : {&m, &k}) {
+      glUseProgram(program->id());
+      glUniform1i(program->Uniform("uHistory"), 1);
+    }
+  }
+  if (!presentProgram_.Build("present", Shaders::kFullscreenVertex, Shaders::kPresentFragment,
                              error) ||
-      !blendProgram_.Build("motion blur", Shaders::kFullscreenVertex, Shaders::kBlendFragment,
-                           error) ||
       !effectsRenderer_.Init(error) || !uiBatchRenderer_.Init(font_, error)) {
     error_ = error;
     return false;
   }
-  const GlProgram& m = meshProgram_;
-  mesh_ = {m.Uniform("uModel"),    m.Uniform("uNormalMatrix"),   m.Uniform("uViewProjection"),
-           m.Uniform("uColor"),    m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
-           m.Uniform("uAmbient"),  m.Uniform("uCameraPosition"), m.Uniform("uRimStrength"),
-           m.Uniform("uFogColor"), m.Uniform("uFogDensity")};
-  const GlProgram& s = skyProgram_;
-  sky_ = {s.Uniform("uForward"),        s.Uniform("uRight"),     s.Uniform("uUp"),
-          s.Uniform("uZenith"),         s.Uniform("uHorizon"),   s.Uniform("uGround"),
-          s.Uniform("uLightDirection"), s.Uniform("uLightColor")};
   glUseProgram(presentProgram_.id());
   glUniform1i(presentProgram_.Uniform("uSource"), 0);
-  glUseProgram(blendProgram_.id());
-  glUniform1i(blendProgram_.Uniform("uPrevious"), 0);
   glUseProgram(0);
   emptyVao_ = MakeVertexArray();
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
@@ -133,12 +150,17 @@ void Renderer::Draw(World& world) {
   glClear(GL_DEPTH_BUFFER_BIT);
 
   // The sky goes in after the solid meshes, only where none of them stands (it lies on the far
-  // plane), so it is not shaded under the track; see-through meshes come last, over both.
+  // plane), so it is not shaded under the track; see-through meshes come last, over both. The
+  // motion blur mixes the last shown picture into the solid meshes and the sky as they are
+  // shaded; what is drawn over them reaches the smear from the next frame on.
   meshRenderers_.clear();
   world.FindObjectsOfType(meshRenderers_);
-  DrawMeshes(environment, false);
-  DrawSky(environment);
-  DrawMeshes(environment, true);
+  const float keep = blur ? HistoryWeight(world, *blur, sceneWidth, sceneHeight) : 0.0f;
+  if (keep > 0.0f) BindHistory(sceneTargets_[1 - sceneIndex_].colorTexture());
+  DrawMeshes(environment, false, keep);
+  DrawSky(environment, keep);
+  if (keep > 0.0f) BindHistory(0);
+  DrawMeshes(environment, true, 0.0f);
 
   UiSystem* ui = world.GetSystem<UiSystem>();
   // The UI system lays out in its own present phase too; laying out here as well keeps the
@@ -159,7 +181,12 @@ void Renderer::Draw(World& world) {
 
   if (!direct) {
     if (multisampled) multisampled_.ResolveInto(scene);
-    if (blur) ApplyMotionBlur(world, *blur, scene);
+    if (blur) {
+      // This picture is the next frame's last shown one, so the next scene goes into the other
+      // target: no picture is ever copied to keep it.
+      sceneIndex_ = 1 - sceneIndex_;
+      historyValid_ = true;
+    }
     PresentScene(scene);
   }
   if (!blur) historyValid_ = false;
@@ -178,7 +205,8 @@ void Renderer::Draw(World& world) {
   glUseProgram(0);
 }
 
-void Renderer::DrawSky(const Environment& env) {
+void Renderer::DrawSky(const Environment& env, float keep) {
+  const SkyUniforms& sky = skyUniforms_[keep > 0.0f ? 1 : 0];
   const float halfHeight =
       std::tan(0.5f * Mathf::Clamp(view_.verticalFovDegrees, 1.0f, 179.0f) * Mathf::Deg2Rad);
   const float halfWidth = halfHeight * view_.aspect;
@@ -187,15 +215,16 @@ void Renderer::DrawSky(const Environment& env) {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glUseProgram(skyProgram_.id());
-  SetVector(sky_.forward, view_.forward);
-  SetVector(sky_.right, view_.right * halfWidth);
-  SetVector(sky_.up, view_.up * halfHeight);
-  SetColor(sky_.zenith, env.zenithColor);
-  SetColor(sky_.horizon, env.horizonColor);
-  SetColor(sky_.ground, env.groundColor);
-  SetVector(sky_.lightDirection, env.lightDirection.normalized());
-  SetColor(sky_.lightColor, env.lightColor);
+  glUseProgram(skyPrograms_[keep > 0.0f ? 1 : 0].id());
+  SetVector(sky.forward, view_.forward);
+  SetVector(sky.right, view_.right * halfWidth);
+  SetVector(sky.up, view_.up * halfHeight);
+  SetColor(sky.zenith, env.zenithColor);
+  SetColor(sky.horizon, env.horizonColor);
+  SetColor(sky.ground, env.groundColor);
+  SetVector(sky.lightDirection, env.lightDirection.normalized());
+  SetColor(sky.lightColor, env.lightColor);
+  glUniform1f(sky.keep, keep);
   glBindVertexArray(emptyVao_.id());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
@@ -203,17 +232,20 @@ void Renderer::DrawSky(const Environment& env) {
   ++stats_.drawCalls;
 }
 
-void Renderer::DrawMeshes(const Environment& env, bool transparent) {
+void Renderer::DrawMeshes(const Environment& env, bool transparent, float keep) {
   if (meshRenderers_.empty()) return;
-  glUseProgram(meshProgram_.id());
-  glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
-  SetVector(mesh_.lightDirection, env.lightDirection.normalized());
-  SetColor(mesh_.lightColor, env.lightColor);
-  SetColor(mesh_.ambient, env.ambientColor);
-  SetVector(mesh_.cameraPosition, view_.position);
-  glUniform1f(mesh_.rimStrength, env.rimStrength);
-  SetColor(mesh_.fogColor, env.horizonColor);
-  glUniform1f(mesh_.fogDensity, env.fogDensity);
+  const int blurred = keep > 0.0f ? 1 : 0;
+  const MeshUniforms& mesh = meshUniforms_[blurred];
+  glUseProgram(meshPrograms_[blurred].id());
+  glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
+  SetVector(mesh.lightDirection, env.lightDirection.normalized());
+  SetColor(mesh.lightColor, env.lightColor);
+  SetColor(mesh.ambient, env.ambientColor);
+  SetVector(mesh.cameraPosition, view_.position);
+  glUniform1f(mesh.rimStrength, env.rimStrength);
+  SetColor(mesh.fogColor, env.horizonColor);
+  glUniform1f(mesh.fogDensity, env.fogDensity);
+  glUniform1f(mesh.keep, keep);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -228,14 +260,14 @@ void Renderer::DrawMeshes(const Environment& env, bool transparent) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
-  DrawMeshList(transparent);
+  DrawMeshList(transparent, mesh);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
 }
 
-void Renderer::DrawMeshList(bool transparent) {
+void Renderer::DrawMeshList(bool transparent, const MeshUniforms& mesh) {
   const MeshLibrary& library = MeshLibrary::Shared();
   // Screen height spanned by a sphere of radius 1 at distance 1 along the view.
   const float heightPerRadius =
@@ -275,10 +307,10 @@ void Renderer::DrawMeshList(bool transparent) {
     // Our triangles wind counter-clockwise seen from outside, and the projection keeps that on
     // screen; a mirroring scale turns them round.
     glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CW : GL_CCW);
-    glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, &model[0][0]);
-    glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+    glUniformMatrix4fv(mesh.model, 1, GL_FALSE, &model[0][0]);
+    glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
     const Color c = renderer->color;
-    glUniform4f(mesh_.color, c.r, c.g, c.b, c.a);
+    glUniform4f(mesh.color, c.r, c.g, c.b, c.a);
     glBindVertexArray(gpu->vao.id());
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -293,32 +325,15 @@ const MotionBlur* Renderer::ActiveMotionBlur(const World& world) {
   return blur && blur->isOn() && blur->intensity > 0.0f ? blur : nullptr;
 }
 
-void Renderer::ApplyMotionBlur(const World& world, const MotionBlur& blur, RenderTarget& scene) {
+float Renderer::HistoryWeight(const World& world, const MotionBlur& blur, int width,
+                              int height) const {
   const RenderTarget& history = sceneTargets_[1 - sceneIndex_];
-  if (historyValid_ && history.width() == scene.width() && history.height() == scene.height()) {
-    // How much of the old picture stays, per frame at 60 frames a second; scaled to the
-    // frame's real length so the smear looks the same at any frame rate.
-    float keep = 0.8f * Mathf::Clamp01(blur.intensity);
-    const float dt = world.time().unscaledDeltaTime();
-    if (dt > 0.0f) keep = std::pow(keep, dt * 60.0f);
-    scene.Bind();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendColor(0.0f, 0.0f, 0.0f, keep);
-    glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
-    glUseProgram(blendProgram_.id());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, history.colorTexture());
-    glBindVertexArray(emptyVao_.id());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDisable(GL_BLEND);
-    ++stats_.drawCalls;
-  }
-  // This picture is the next frame's history, so the next scene goes into the other target:
-  // no copy of the picture is ever made.
-  sceneIndex_ = 1 - sceneIndex_;
-  historyValid_ = true;
+  if (!historyValid_ || history.width() != width || history.height() != height) return 0.0f;
+  // How much of the old picture stays, per frame at 60 frames a second; scaled to the frame's
+  // real length so the smear looks the same at any frame rate.
+  const float keep = 0.8f * Mathf::Clamp01(blur.intensity);
+  const float dt = world.time().unscaledDeltaTime();
+  return dt > 0.0f ? std::pow(keep, dt * 60.0f) : keep;
 }
 
 void Renderer::PresentScene(const RenderTarget& picture) {

@@ -86,15 +86,17 @@ class Renderer final : public FrameSystem {
 
  private:
   bool Init();
-  void DrawSky(const Environment& environment);
+  struct MeshUniforms;
+  // `keep` is how much of the last shown picture each pixel keeps (the motion blur), 0 for none.
+  void DrawSky(const Environment& environment, float keep);
   // The solid or the see-through meshes of meshRenderers_.
-  void DrawMeshes(const Environment& environment, bool transparent);
-  void DrawMeshList(bool transparent);
+  void DrawMeshes(const Environment& environment, bool transparent, float keep);
+  void DrawMeshList(bool transparent, const MeshUniforms& uniforms);
   // The main camera's motion blur when it smears this frame, else null.
   static const MotionBlur* ActiveMotionBlur(const World& world);
-  // Lays the last shown picture over `scene`, fading by the blur's strength; the result is the
-  // next frame's last shown picture.
-  void ApplyMotionBlur(const World& world, const MotionBlur& blur, RenderTarget& scene);
+  // How much of the last shown picture a blurred scene of this size keeps: 0 when there is no
+  // last picture of that size.
+  float HistoryWeight(const World& world, const MotionBlur& blur, int width, int height) const;
   // Puts a finished scene picture into the output, scaled to its size.
   void PresentScene(const RenderTarget& picture);
   void WarnMissingMesh(const std::string& name);
@@ -108,20 +110,20 @@ class Renderer final : public FrameSystem {
   RenderSettings settings_;
   Environment environment_;
 
-  GlProgram meshProgram_;
-  GlProgram skyProgram_;
+  // Index 1 of each pair mixes in the last shown picture (the motion blur), index 0 does not.
+  GlProgram meshPrograms_[2];
+  GlProgram skyPrograms_[2];
   GlProgram presentProgram_;
-  GlProgram blendProgram_;
   GlVertexArray emptyVao_;
   struct MeshUniforms {
     int model = -1, normalMatrix = -1, viewProjection = -1, color = -1, lightDirection = -1,
         lightColor = -1, ambient = -1, cameraPosition = -1, rimStrength = -1, fogColor = -1,
-        fogDensity = -1;
-  } mesh_;
+        fogDensity = -1, keep = -1;
+  } meshUniforms_[2];
   struct SkyUniforms {
     int forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, ground = -1,
-        lightDirection = -1, lightColor = -1;
-  } sky_;
+        lightDirection = -1, lightColor = -1, keep = -1;
+  } skyUniforms_[2];
   int maxSamples_ = 0;
 
   RenderTarget multisampled_;
