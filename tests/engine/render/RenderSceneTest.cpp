@@ -217,12 +217,31 @@ TEST_F(SimpleSceneTest, WithoutACameraTheSkyStillShows) {
 // Motion blur keeps a fading copy of the last frames: where the box just was, a ghost stays;
 // drawn straight into the output (medium) and through the scaled scene (low).
 TEST_F(SimpleSceneTest, MotionBlurLeavesAGhostWhereThingsWere) {
-  for (const int level : {RenderSettings::kMedium, RenderSettings::kLow}) {
+  for (const int level : {RenderSettings::kMedium, RenderSettings::kLow, RenderSettings::kHigh}) {
     SCOPED_TRACE(level);
     Build({-1.0f, 0, 4});
     session->renderSettings().ApplyQuality(level);
     ExpectGhostWhereTheBoxWas();
   }
+}
+
+// The smear is mixed in wherever something is shaded, so a ghost shows over a mesh as over sky.
+TEST_F(SimpleSceneTest, MotionBlurGhostsOverMeshesToo) {
+  Build({-1.0f, 0, 4});
+  MeshRenderer& wall = session->world().CreateObject("Wall").AddComponent<MeshRenderer>();
+  wall.transform().SetPosition({0, 0, 12});
+  wall.transform().SetLocalScale({40, 40, 0.5f});
+  wall.color = {0.9f, 0.1f, 0.1f, 1.0f};
+  camera->gameObject().AddComponent<MotionBlur>().intensity = 1.0f;
+  const Vector2 old = ScreenOf({-1.0f, 0, 4});
+  const int x = static_cast<int>(old.x), y = static_cast<int>(old.y);
+  Frames(3);
+  box->transform().SetPosition({1.2f, 0, 4});
+  const Color ghost = Frames(1).At(x, y);
+  const Color bare = Frames(20).At(x, y);
+  EXPECT_TRUE(Reddish(bare));
+  EXPECT_GT(ghost.b, bare.b + 0.2f);
+  EXPECT_LT(ghost.r, bare.r - 0.2f);
 }
 
 void SimpleSceneTest::ExpectGhostWhereTheBoxWas() {
