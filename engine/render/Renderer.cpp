@@ -29,6 +29,11 @@ void BindHistory(unsigned texture) {
   glActiveTexture(GL_TEXTURE0);
 }
 
+// Half the view's height at unit distance ahead of the eye.
+float HalfViewHeight(const CameraView& view) {
+  return std::tan(0.5f * Mathf::Clamp(view.verticalFovDegrees, 1.0f, 179.0f) * Mathf::Deg2Rad);
+}
+
 // Where the eye is when a scene has no camera: at the origin, looking ahead.
 CameraView DefaultView(float aspect) {
   return CameraView::Make(Vector3::zero, Quaternion::identity(), 60.0f, aspect, 0.3f, 1000.0f);
@@ -207,8 +212,7 @@ void Renderer::Draw(World& world) {
 
 void Renderer::DrawSky(const Environment& env, float keep) {
   const SkyUniforms& sky = skyUniforms_[keep > 0.0f ? 1 : 0];
-  const float halfHeight =
-      std::tan(0.5f * Mathf::Clamp(view_.verticalFovDegrees, 1.0f, 179.0f) * Mathf::Deg2Rad);
+  const float halfHeight = HalfViewHeight(view_);
   const float halfWidth = halfHeight * view_.aspect;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -270,8 +274,7 @@ void Renderer::DrawMeshes(const Environment& env, bool transparent, float keep) 
 void Renderer::DrawMeshList(bool transparent, const MeshUniforms& mesh) {
   const MeshLibrary& library = MeshLibrary::Shared();
   // Screen height spanned by a sphere of radius 1 at distance 1 along the view.
-  const float heightPerRadius =
-      1.0f / std::tan(0.5f * Mathf::Clamp(view_.verticalFovDegrees, 1.0f, 179.0f) * Mathf::Deg2Rad);
+  const float heightPerRadius = 1.0f / HalfViewHeight(view_);
   const glm::vec3 eye{view_.position.x, view_.position.y, view_.position.z};
   const glm::vec3 forward{view_.forward.x, view_.forward.y, view_.forward.z};
   for (const MeshRenderer* renderer : meshRenderers_) {
