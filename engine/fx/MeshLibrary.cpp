@@ -12,9 +12,9 @@ std::shared_ptr<const MeshData> Share(MeshData mesh) {
   return std::make_shared<const MeshData>(std::move(mesh));
 }
 
-// Where the round primitives step down: a sphere of 720 triangles spanning a twentieth of the
-// screen shows no more roundness than one of 100, and every triangle costs the rasteriser the
-// same setup however few pixels it covers.
+// Where the round primitives step down: a sphere of 720 triangles spanning a 25th of the
+// screen's height shows no more roundness than one of 100, and every triangle costs the rasteriser
+// the same setup however few pixels it covers.
 constexpr float kMediumBelow = 0.12f;
 constexpr float kCoarseBelow = 0.04f;
 }  // namespace

@@ -25,7 +25,7 @@ uniform vec3 uAmbient;
 uniform float uRimStrength;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-out float vLight;  // the sunlight's angle, scaled so a band edge is one unit wide
+out float vLight;  // the cosine of the sunlight's angle, scaled so a band edge is 1 wide
 out vec3 vBase;
 out vec3 vBand;
 void main() {
@@ -43,7 +43,7 @@ void main() {
 }
 )";
 
-// Bands: half light from a light angle of -0.04 to 0.04, full light from 0.42 to 0.5.
+// Bands: half light as the sunlight's cosine goes from -0.04 to 0.04, full from 0.42 to 0.5.
 const char* const kMeshFragment = R"(#version 330 core
 in float vLight;
 in vec3 vBase;
