@@ -161,7 +161,7 @@ void Renderer::Draw(World& world) {
   meshRenderers_.clear();
   world.FindObjectsOfType(meshRenderers_);
   const float keep = blur ? HistoryWeight(world, *blur, sceneWidth, sceneHeight) : 0.0f;
-  if (keep > 0.0f) BindHistory(sceneTargets_[1 - sceneIndex_].colorTexture());
+  if (keep > 0.0f) BindHistory(LastPicture().colorTexture());
   DrawMeshes(environment, false, keep);
   DrawSky(environment, keep);
   if (keep > 0.0f) BindHistory(0);
@@ -211,7 +211,8 @@ void Renderer::Draw(World& world) {
 }
 
 void Renderer::DrawSky(const Environment& env, float keep) {
-  const SkyUniforms& sky = skyUniforms_[keep > 0.0f ? 1 : 0];
+  const int blurred = keep > 0.0f ? 1 : 0;
+  const SkyUniforms& sky = skyUniforms_[blurred];
   const float halfHeight = HalfViewHeight(view_);
   const float halfWidth = halfHeight * view_.aspect;
   glEnable(GL_DEPTH_TEST);
@@ -219,7 +220,7 @@ void Renderer::DrawSky(const Environment& env, float keep) {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glUseProgram(skyPrograms_[keep > 0.0f ? 1 : 0].id());
+  glUseProgram(skyPrograms_[blurred].id());
   SetVector(sky.forward, view_.forward);
   SetVector(sky.right, view_.right * halfWidth);
   SetVector(sky.up, view_.up * halfHeight);
@@ -330,7 +331,7 @@ const MotionBlur* Renderer::ActiveMotionBlur(const World& world) {
 
 float Renderer::HistoryWeight(const World& world, const MotionBlur& blur, int width,
                               int height) const {
-  const RenderTarget& history = sceneTargets_[1 - sceneIndex_];
+  const RenderTarget& history = LastPicture();
   if (!historyValid_ || history.width() != width || history.height() != height) return 0.0f;
   // How much of the old picture stays, per frame at 60 frames a second; scaled to the frame's
   // real length so the smear looks the same at any frame rate.

@@ -91,12 +91,14 @@ class Renderer final : public FrameSystem {
   void DrawSky(const Environment& environment, float keep);
   // The solid or the see-through meshes of meshRenderers_.
   void DrawMeshes(const Environment& environment, bool transparent, float keep);
-  void DrawMeshList(bool transparent, const MeshUniforms& uniforms);
+  void DrawMeshList(bool transparent, const MeshUniforms& mesh);
   // The main camera's motion blur when it smears this frame, else null.
   static const MotionBlur* ActiveMotionBlur(const World& world);
   // How much of the last shown picture a blurred scene of this size keeps: 0 when there is no
   // last picture of that size.
   float HistoryWeight(const World& world, const MotionBlur& blur, int width, int height) const;
+  // The off-screen target not drawn into this frame: the last shown picture while historyValid_.
+  const RenderTarget& LastPicture() const { return sceneTargets_[1 - sceneIndex_]; }
   // Puts a finished scene picture into the output, scaled to its size.
   void PresentScene(const RenderTarget& picture);
   void WarnMissingMesh(const std::string& name);

@@ -214,8 +214,8 @@ TEST_F(SimpleSceneTest, WithoutACameraTheSkyStillShows) {
   EXPECT_TRUE(ColorNear(picture.At(5, 5), SkyAt(5, 5), 3.0f / 255));
 }
 
-// Motion blur keeps a fading copy of the last frames: where the box just was, a ghost stays;
-// drawn straight into the output (medium) and through the scaled scene (low).
+// Motion blur keeps a fading copy of the last frames: where the box just was, a ghost stays; at
+// full size (medium), scaled up (low) and multisampled (high).
 TEST_F(SimpleSceneTest, MotionBlurLeavesAGhostWhereThingsWere) {
   for (const int level : {RenderSettings::kMedium, RenderSettings::kLow, RenderSettings::kHigh}) {
     SCOPED_TRACE(level);
