@@ -22,11 +22,26 @@ namespace {
 void SetVector(int location, Vector3 v) { glUniform3f(location, v.x, v.y, v.z); }
 void SetColor(int location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
-// The last shown picture goes on texture unit 1 for the blurred programs (0 takes it off).
-void BindHistory(unsigned texture) {
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glActiveTexture(GL_TEXTURE0);
+// The motion blur keeps the last shown picture in the target and mixes each pixel's first colour
+// of the frame into it, `keep` of the old colour staying. Every pixel starts the frame with
+// alpha 1 - keep, and everything drawn leaves alpha 1, so the blend tells the first colour of a
+// pixel (weighed against the old picture) from one drawn over it later in the frame (replacing
+// the earlier one outright): nearer meshes drawn after farther ones do not ghost them in.
+void MarkHistory(float keep) {
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f - keep);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// Solid meshes and the sky: over the last picture when it is kept, else replacing what is there.
+void BlendOverHistory(bool blurred) {
+  if (!blurred) {
+    glDisable(GL_BLEND);
+    return;
+  }
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO);
 }
 
 // Half the view's height at unit distance ahead of the eye.
@@ -50,31 +65,21 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
   std::string error;
-  for (int blurred = 0; blurred < 2; ++blurred) {
-    const std::string mesh = Shaders::WithMotionBlur(Shaders::kMeshFragment, blurred != 0);
-    const std::string sky = Shaders::WithMotionBlur(Shaders::kSkyFragment, blurred != 0);
-    if (!meshPrograms_[blurred].Build("mesh", Shaders::kMeshVertex, mesh.c_str(), error) ||
-        !skyPrograms_[blurred].Build("sky", Shaders::kSkyVertex, sky.c_str(), error)) {
-      error_ = error;
-      return false;
-    }
-    const GlProgram& m = meshPrograms_[blurred];
-    meshUniforms_[blurred] = {
-        m.Uniform("uModel"),    m.Uniform("uNormalMatrix"),   m.Uniform("uViewProjection"),
-        m.Uniform("uColor"),    m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
-        m.Uniform("uAmbient"),  m.Uniform("uCameraPosition"), m.Uniform("uRimStrength"),
-        m.Uniform("uFogColor"), m.Uniform("uFogDensity"),     m.Uniform("uKeep")};
-    const GlProgram& k = skyPrograms_[blurred];
-    skyUniforms_[blurred] = {
-        k.Uniform("uForward"),        k.Uniform("uRight"),      k.Uniform("uUp"),
-        k.Uniform("uZenith"),         k.Uniform("uHorizon"),    k.Uniform("uGround"),
-        k.Uniform("uLightDirection"), k.Uniform("uLightColor"), k.Uniform("uKeep")};
-    // The last shown picture is read from texture unit 1.
-    for (const GlProgram* program : {&m, &k}) {
-      glUseProgram(program->id());
-      glUniform1i(program->Uniform("uHistory"), 1);
-    }
+  if (!meshProgram_.Build("mesh", Shaders::kMeshVertex, Shaders::kMeshFragment, error) ||
+      !skyProgram_.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, error)) {
+    error_ = error;
+    return false;
   }
+  const GlProgram& m = meshProgram_;
+  meshUniforms_ = {
+      m.Uniform("uModel"),    m.Uniform("uNormalMatrix"),   m.Uniform("uViewProjection"),
+      m.Uniform("uColor"),    m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
+      m.Uniform("uAmbient"),  m.Uniform("uCameraPosition"), m.Uniform("uRimStrength"),
+      m.Uniform("uFogColor"), m.Uniform("uFogDensity")};
+  const GlProgram& k = skyProgram_;
+  skyUniforms_ = {k.Uniform("uForward"),        k.Uniform("uRight"),     k.Uniform("uUp"),
+                  k.Uniform("uZenith"),         k.Uniform("uHorizon"),   k.Uniform("uGround"),
+                  k.Uniform("uLightDirection"), k.Uniform("uLightColor")};
   if (!presentProgram_.Build("present", Shaders::kFullscreenVertex, Shaders::kPresentFragment,
                              error) ||
       !effectsRenderer_.Init(error) || !uiBatchRenderer_.Init(font_, error)) {
@@ -128,44 +133,41 @@ void Renderer::Draw(World& world) {
   // Where the scene is drawn: into the output itself when nothing has to happen to the picture
   // afterwards, else into an off-screen target (multisampled when asked for and the driver can).
   const int samples = std::min(settings.msaaSamples, maxSamples_);
-  // The motion blur reads back the picture it smears, and a window's own buffers are not read
-  // back (slow, and not every driver gives them back as drawn): a blurred frame goes off-screen.
+  // The motion blur smears over the picture it keeps, and a window's own buffers do not keep
+  // theirs (after a swap they are undefined): a blurred frame goes off-screen.
   const MotionBlur* blur = ActiveMotionBlur(world);
   const bool direct = samples <= 1 && !blur && outputHasDepth_ && sceneWidth == outputWidth_ &&
                       sceneHeight == outputHeight_;
   stats_.drawnDirect = direct;
   bool multisampled = false;
-  RenderTarget& scene = sceneTargets_[sceneIndex_];
   if (direct) {
     glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
     glViewport(0, 0, outputWidth_, outputHeight_);
   } else {
     multisampled = samples > 1 && multisampled_.Ensure(sceneWidth, sceneHeight, samples, true);
-    if (!scene.Ensure(sceneWidth, sceneHeight, 0, !multisampled)) {
+    if (!scene_.Ensure(sceneWidth, sceneHeight, 0, !multisampled)) {
       error_ = "cannot create the scene framebuffer";
       Log::Error("render: {}", error_);
       return;
     }
-    (multisampled ? multisampled_ : scene).Bind();
+    (multisampled ? multisampled_ : scene_).Bind();
   }
+  const PictureShape shape{sceneWidth, sceneHeight, multisampled ? samples : 0};
+  const float keep = blur ? HistoryWeight(world, *blur, shape) : 0.0f;
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   // Only depth: the sky lies on the far plane and fills every pixel no solid mesh covers, so a
-  // colour clear would be a wasted pass over the whole picture.
+  // colour clear would be a wasted pass over the whole picture (and would wipe the kept one).
   glClear(GL_DEPTH_BUFFER_BIT);
+  if (keep > 0.0f) MarkHistory(keep);
 
   // The sky goes in after the solid meshes, only where none of them stands (it lies on the far
-  // plane), so it is not shaded under the track; see-through meshes come last, over both. The
-  // motion blur mixes the last shown picture into the solid meshes and the sky as they are
-  // shaded; what is drawn over them reaches the smear from the next frame on.
+  // plane), so it is not shaded under the track; see-through meshes come last, over both.
   meshRenderers_.clear();
   world.FindObjectsOfType(meshRenderers_);
-  const float keep = blur ? HistoryWeight(world, *blur, sceneWidth, sceneHeight) : 0.0f;
-  if (keep > 0.0f) BindHistory(LastPicture().colorTexture());
-  DrawMeshes(environment, false, keep);
-  DrawSky(environment, keep);
-  if (keep > 0.0f) BindHistory(0);
-  DrawMeshes(environment, true, 0.0f);
+  DrawMeshes(environment, false, keep > 0.0f);
+  DrawSky(environment, keep > 0.0f);
+  DrawMeshes(environment, true, false);
 
   UiSystem* ui = world.GetSystem<UiSystem>();
   // The UI system lays out in its own present phase too; laying out here as well keeps the
@@ -185,16 +187,11 @@ void Renderer::Draw(World& world) {
   stats_.drawCalls += effectsRenderer_.Draw(effects_, view_);
 
   if (!direct) {
-    if (multisampled) multisampled_.ResolveInto(scene);
-    if (blur) {
-      // This picture is the next frame's last shown one, so the next scene goes into the other
-      // target: no picture is ever copied to keep it.
-      sceneIndex_ = 1 - sceneIndex_;
-      historyValid_ = true;
-    }
-    PresentScene(scene);
+    if (multisampled) multisampled_.ResolveInto(scene_);
+    PresentScene(scene_);
   }
-  if (!blur) historyValid_ = false;
+  // The picture stays in its target for the next blurred frame to smear over.
+  history_ = blur ? shape : PictureShape{};
 
   if (ui) {
     overlayUi_.Clear();
@@ -210,17 +207,16 @@ void Renderer::Draw(World& world) {
   glUseProgram(0);
 }
 
-void Renderer::DrawSky(const Environment& env, float keep) {
-  const int blurred = keep > 0.0f ? 1 : 0;
-  const SkyUniforms& sky = skyUniforms_[blurred];
+void Renderer::DrawSky(const Environment& env, bool overHistory) {
+  const SkyUniforms& sky = skyUniforms_;
   const float halfHeight = HalfViewHeight(view_);
   const float halfWidth = halfHeight * view_.aspect;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
+  BlendOverHistory(overHistory);
   glDisable(GL_CULL_FACE);
-  glUseProgram(skyPrograms_[blurred].id());
+  glUseProgram(skyProgram_.id());
   SetVector(sky.forward, view_.forward);
   SetVector(sky.right, view_.right * halfWidth);
   SetVector(sky.up, view_.up * halfHeight);
@@ -229,7 +225,6 @@ void Renderer::DrawSky(const Environment& env, float keep) {
   SetColor(sky.ground, env.groundColor);
   SetVector(sky.lightDirection, env.lightDirection.normalized());
   SetColor(sky.lightColor, env.lightColor);
-  glUniform1f(sky.keep, keep);
   glBindVertexArray(emptyVao_.id());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
@@ -237,11 +232,10 @@ void Renderer::DrawSky(const Environment& env, float keep) {
   ++stats_.drawCalls;
 }
 
-void Renderer::DrawMeshes(const Environment& env, bool transparent, float keep) {
+void Renderer::DrawMeshes(const Environment& env, bool transparent, bool overHistory) {
   if (meshRenderers_.empty()) return;
-  const int blurred = keep > 0.0f ? 1 : 0;
-  const MeshUniforms& mesh = meshUniforms_[blurred];
-  glUseProgram(meshPrograms_[blurred].id());
+  const MeshUniforms& mesh = meshUniforms_;
+  glUseProgram(meshProgram_.id());
   glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
   SetVector(mesh.lightDirection, env.lightDirection.normalized());
   SetColor(mesh.lightColor, env.lightColor);
@@ -250,7 +244,6 @@ void Renderer::DrawMeshes(const Environment& env, bool transparent, float keep) 
   glUniform1f(mesh.rimStrength, env.rimStrength);
   SetColor(mesh.fogColor, env.horizonColor);
   glUniform1f(mesh.fogDensity, env.fogDensity);
-  glUniform1f(mesh.keep, keep);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -262,7 +255,7 @@ void Renderer::DrawMeshes(const Environment& env, bool transparent, float keep) 
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
   } else {
-    glDisable(GL_BLEND);
+    BlendOverHistory(overHistory);
     glDepthMask(GL_TRUE);
   }
   DrawMeshList(transparent, mesh);
@@ -329,10 +322,9 @@ const MotionBlur* Renderer::ActiveMotionBlur(const World& world) {
   return blur && blur->isOn() && blur->intensity > 0.0f ? blur : nullptr;
 }
 
-float Renderer::HistoryWeight(const World& world, const MotionBlur& blur, int width,
-                              int height) const {
-  const RenderTarget& history = LastPicture();
-  if (!historyValid_ || history.width() != width || history.height() != height) return 0.0f;
+float Renderer::HistoryWeight(const World& world, const MotionBlur& blur,
+                              const PictureShape& shape) const {
+  if (!history_.kept() || !(history_ == shape)) return 0.0f;
   // How much of the old picture stays, per frame at 60 frames a second; scaled to the frame's
   // real length so the smear looks the same at any frame rate.
   const float keep = 0.8f * Mathf::Clamp01(blur.intensity);

@@ -82,23 +82,29 @@ class Renderer final : public FrameSystem {
   // The eye of the last frame.
   const CameraView& lastView() const { return view_; }
   // Starts the motion blur afresh (after a cut, so the old picture does not smear in).
-  void ResetHistory() { historyValid_ = false; }
+  void ResetHistory() { history_ = {}; }
 
  private:
   bool Init();
   struct MeshUniforms;
-  // `keep` is how much of the last shown picture each pixel keeps (the motion blur), 0 for none.
-  void DrawSky(const Environment& environment, float keep);
+  // The size and samples of an off-screen picture; samples 0 for none, width 0 for no picture.
+  struct PictureShape {
+    int width = 0;
+    int height = 0;
+    int samples = 0;
+    bool kept() const { return width > 0; }
+    bool operator==(const PictureShape&) const = default;
+  };
+  // `overHistory`: the first colour of each pixel is mixed into the kept picture (MarkHistory).
+  void DrawSky(const Environment& environment, bool overHistory);
   // The solid or the see-through meshes of meshRenderers_.
-  void DrawMeshes(const Environment& environment, bool transparent, float keep);
+  void DrawMeshes(const Environment& environment, bool transparent, bool overHistory);
   void DrawMeshList(bool transparent, const MeshUniforms& mesh);
   // The main camera's motion blur when it smears this frame, else null.
   static const MotionBlur* ActiveMotionBlur(const World& world);
-  // How much of the last shown picture a blurred scene of this size keeps: 0 when there is no
-  // last picture of that size.
-  float HistoryWeight(const World& world, const MotionBlur& blur, int width, int height) const;
-  // The off-screen target not drawn into this frame: the last shown picture while historyValid_.
-  const RenderTarget& LastPicture() const { return sceneTargets_[1 - sceneIndex_]; }
+  // How much of the last shown picture a blurred scene of this shape keeps: 0 when the target
+  // does not hold a last picture of that shape.
+  float HistoryWeight(const World& world, const MotionBlur& blur, const PictureShape& shape) const;
   // Puts a finished scene picture into the output, scaled to its size.
   void PresentScene(const RenderTarget& picture);
   void WarnMissingMesh(const std::string& name);
@@ -112,29 +118,27 @@ class Renderer final : public FrameSystem {
   RenderSettings settings_;
   Environment environment_;
 
-  // Index 1 of each pair mixes in the last shown picture (the motion blur), index 0 does not.
-  GlProgram meshPrograms_[2];
-  GlProgram skyPrograms_[2];
+  GlProgram meshProgram_;
+  GlProgram skyProgram_;
   GlProgram presentProgram_;
   GlVertexArray emptyVao_;
   struct MeshUniforms {
     int model = -1, normalMatrix = -1, viewProjection = -1, color = -1, lightDirection = -1,
         lightColor = -1, ambient = -1, cameraPosition = -1, rimStrength = -1, fogColor = -1,
-        fogDensity = -1, keep = -1;
-  } meshUniforms_[2];
+        fogDensity = -1;
+  } meshUniforms_;
   struct SkyUniforms {
     int forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, ground = -1,
-        lightDirection = -1, lightColor = -1, keep = -1;
-  } skyUniforms_[2];
+        lightDirection = -1, lightColor = -1;
+  } skyUniforms_;
   int maxSamples_ = 0;
 
   RenderTarget multisampled_;
-  // Off-screen pictures. The motion blur takes them in turns: the one drawn into is
-  // `sceneTargets_[sceneIndex_]`, and the other holds the last shown picture while
-  // `historyValid_`.
-  RenderTarget sceneTargets_[2];
-  int sceneIndex_ = 0;
-  bool historyValid_ = false;
+  // The off-screen picture (resolved from multisampled_ when that is drawn into). Whichever of
+  // the two is drawn into keeps the last blurred frame's picture for the motion blur to smear
+  // over; history_ is that picture's shape, nothing when the last frame was not blurred.
+  RenderTarget scene_;
+  PictureShape history_;
 
   MeshCache meshes_;
   EffectsBatch effects_;

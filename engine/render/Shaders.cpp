@@ -1,7 +1,5 @@
 #include "engine/render/Shaders.h"
 
-#include <string_view>
-
 namespace engine::Shaders {
 
 // Meshes: a toon look for a bright game. The sunlight falls in three soft-edged bands (shade,
@@ -50,10 +48,9 @@ in vec3 vBase;
 in vec3 vBand;
 uniform vec4 uColor;
 out vec4 fragColor;
-MOTION_BLUR_UNIFORMS
 void main() {
   float band = 0.55 * clamp(vLight + 0.5, 0.0, 1.0) + 0.45 * clamp(vLight - 5.25, 0.0, 1.0);
-  fragColor = vec4(WithHistory(vBase + band * vBand), uColor.a);
+  fragColor = vec4(vBase + band * vBand, uColor.a);
 }
 )";
 
@@ -79,7 +76,6 @@ uniform vec3 uGround;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 out vec4 fragColor;
-MOTION_BLUR_UNIFORMS
 void main() {
   vec3 d = normalize(vDirection);
   vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.6, d.y))
@@ -89,7 +85,7 @@ void main() {
   t8 *= t8;
   t8 *= t8;
   float glow = 0.25 * t8 * t8 * t8 + 0.6 * smoothstep(0.9985, 0.9992, towardsSun);
-  fragColor = vec4(WithHistory(min(c + uLightColor * glow, vec3(1.0))), 1.0);
+  fragColor = vec4(min(c + uLightColor * glow, vec3(1.0)), 1.0);
 }
 )";
 
@@ -219,24 +215,5 @@ uniform sampler2D uSource;
 out vec4 fragColor;
 void main() { fragColor = vec4(texture(uSource, vUv).rgb, 1.0); }
 )";
-
-std::string WithMotionBlur(const char* fragmentSource, bool blurred) {
-  // Motion blur: the colour a pixel gets is mixed with the last shown picture's there. The
-  // picture has the target's own size, so each pixel reads its own texel unfiltered (filtering
-  // is the dearest part of a texture read on a software rasteriser), and only pixels that are
-  // shaded anyway read it: no extra pass over the screen.
-  static constexpr std::string_view kBlurred =
-      "uniform sampler2D uHistory;\n"
-      "uniform float uKeep;\n"
-      "vec3 WithHistory(vec3 color) {\n"
-      "  return mix(color, texelFetch(uHistory, ivec2(gl_FragCoord.xy), 0).rgb, uKeep);\n"
-      "}\n";
-  static constexpr std::string_view kSharp = "vec3 WithHistory(vec3 color) { return color; }\n";
-  static constexpr std::string_view kMarker = "MOTION_BLUR_UNIFORMS\n";
-  std::string source = fragmentSource;
-  const std::size_t at = source.find(kMarker);
-  if (at != std::string::npos) source.replace(at, kMarker.size(), blurred ? kBlurred : kSharp);
-  return source;
-}
 
 }  // namespace engine::Shaders

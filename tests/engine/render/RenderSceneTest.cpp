@@ -244,6 +244,31 @@ TEST_F(SimpleSceneTest, MotionBlurGhostsOverMeshesToo) {
   EXPECT_LT(ghost.r, bare.r - 0.2f);
 }
 
+// Where nothing moves the smear changes nothing: a mesh drawn over a farther one in the same
+// frame replaces it outright, so the hidden one does not show through. At each quality level.
+TEST_F(SimpleSceneTest, MotionBlurOfAStillSceneLooksSharp) {
+  for (const int level : {RenderSettings::kMedium, RenderSettings::kLow, RenderSettings::kHigh}) {
+    SCOPED_TRACE(level);
+    Build({0, 0, 4});
+    session->renderSettings().ApplyQuality(level);
+    // Drawn in the order made: the far wall first, then the box in front of it.
+    box->SetEnabled(false);
+    MeshRenderer& wall = session->world().CreateObject("Wall").AddComponent<MeshRenderer>();
+    wall.transform().SetPosition({0, 0, 12});
+    wall.transform().SetLocalScale({6, 6, 0.5f});
+    wall.color = {0.9f, 0.1f, 0.1f, 1.0f};
+    MeshRenderer& front = session->world().CreateObject("Front").AddComponent<MeshRenderer>();
+    front.transform().SetPosition({0, 0, 4});
+    front.color = {0.1f, 0.8f, 0.2f, 1.0f};
+    const PixelImage sharp = Frames(2);
+    camera->gameObject().AddComponent<MotionBlur>().intensity = 1.0f;
+    const PixelImage blurred = Frames(40);
+    for (const auto& [x, y] : {std::pair{135, 240}, std::pair{135, 150}, std::pair{10, 10}})
+      EXPECT_TRUE(ColorNear(blurred.At(x, y), sharp.At(x, y), 3.0f / 255)) << x << ", " << y;
+    TearDown();
+  }
+}
+
 void SimpleSceneTest::ExpectGhostWhereTheBoxWas() {
   MotionBlur& blur = camera->gameObject().AddComponent<MotionBlur>();
   blur.intensity = 1.0f;
