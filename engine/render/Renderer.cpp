@@ -233,7 +233,8 @@ void Renderer::DrawSky(const Environment& env, bool overHistory) {
 }
 
 void Renderer::DrawMeshes(const Environment& env, bool transparent, bool overHistory) {
-  if (meshRenderers_.empty()) return;
+  CollectMeshes(transparent);
+  if (meshDraws_.empty()) return;
   const MeshUniforms& mesh = meshUniforms_;
   glUseProgram(meshProgram_.id());
   glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
@@ -258,14 +259,15 @@ void Renderer::DrawMeshes(const Environment& env, bool transparent, bool overHis
     BlendOverHistory(overHistory);
     glDepthMask(GL_TRUE);
   }
-  DrawMeshList(transparent, mesh);
+  DrawMeshList(mesh);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
 }
 
-void Renderer::DrawMeshList(bool transparent, const MeshUniforms& mesh) {
+void Renderer::CollectMeshes(bool transparent) {
+  meshDraws_.clear();
   const MeshLibrary& library = MeshLibrary::Shared();
   // Screen height spanned by a sphere of radius 1 at distance 1 along the view.
   const float heightPerRadius = 1.0f / HalfViewHeight(view_);
@@ -293,26 +295,34 @@ void Renderer::DrawMeshList(bool transparent, const MeshUniforms& mesh) {
       ++stats_.meshesCulled;
       continue;
     }
-    if (!entry->coarser.empty()) {
-      // A mesh the eye is inside of, or nearly, is as big as it gets.
-      const float depth = glm::dot(centre - eye, forward);
-      if (depth > radius)
-        gpu = meshes_.Get(entry->ForScreenHeight(radius * heightPerRadius / depth));
-      if (!gpu) continue;
-    }
-    const glm::mat3 normalMatrix = ViewMath::NormalMatrix(model);
+    const float depth = glm::dot(centre - eye, forward);
+    // A mesh the eye is inside of, or nearly, is as big as it gets.
+    if (!entry->coarser.empty() && depth > radius)
+      gpu = meshes_.Get(entry->ForScreenHeight(radius * heightPerRadius / depth));
+    if (gpu) meshDraws_.push_back({gpu, model, renderer->color, depth});
+  }
+  // Solid meshes nearest first, so the depth test turns away what they hide before it is
+  // shaded; see-through ones farthest first, so each blends over what is behind it.
+  std::sort(meshDraws_.begin(), meshDraws_.end(), [transparent](const auto& a, const auto& b) {
+    return transparent ? a.depth > b.depth : a.depth < b.depth;
+  });
+}
+
+void Renderer::DrawMeshList(const MeshUniforms& mesh) {
+  for (const MeshDraw& draw : meshDraws_) {
+    const glm::mat3 normalMatrix = ViewMath::NormalMatrix(draw.model);
     // Our triangles wind counter-clockwise seen from outside, and the projection keeps that on
     // screen; a mirroring scale turns them round.
-    glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CW : GL_CCW);
-    glUniformMatrix4fv(mesh.model, 1, GL_FALSE, &model[0][0]);
+    glFrontFace(glm::determinant(glm::mat3(draw.model)) < 0.0f ? GL_CW : GL_CCW);
+    glUniformMatrix4fv(mesh.model, 1, GL_FALSE, &draw.model[0][0]);
     glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-    const Color c = renderer->color;
+    const Color c = draw.color;
     glUniform4f(mesh.color, c.r, c.g, c.b, c.a);
-    glBindVertexArray(gpu->vao.id());
-    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(draw.gpu->vao.id());
+    glDrawElements(GL_TRIANGLES, draw.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     ++stats_.meshesDrawn;
-    stats_.triangles += gpu->indexCount / 3;
+    stats_.triangles += draw.gpu->indexCount / 3;
   }
 }
 

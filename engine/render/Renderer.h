@@ -99,7 +99,9 @@ class Renderer final : public FrameSystem {
   void DrawSky(const Environment& environment, bool overHistory);
   // The solid or the see-through meshes of meshRenderers_.
   void DrawMeshes(const Environment& environment, bool transparent, bool overHistory);
-  void DrawMeshList(bool transparent, const MeshUniforms& mesh);
+  // Fills meshDraws_ with the solid or the see-through meshes in view, in drawing order.
+  void CollectMeshes(bool transparent);
+  void DrawMeshList(const MeshUniforms& mesh);
   // The main camera's motion blur when it smears this frame, else null.
   static const MotionBlur* ActiveMotionBlur(const World& world);
   // How much of the last shown picture a blurred scene of this shape keeps: 0 when the target
@@ -148,6 +150,15 @@ class Renderer final : public FrameSystem {
   UiBatch overlayUi_;
   UiBatchRenderer uiBatchRenderer_;
   std::vector<MeshRenderer*> meshRenderers_;
+  // One mesh to draw: its GPU copy (a coarser stand-in when small), where it stands, its colour,
+  // and how far ahead of the eye its middle is.
+  struct MeshDraw {
+    const GpuMesh* gpu;
+    glm::mat4 model;
+    Color color;
+    float depth;
+  };
+  std::vector<MeshDraw> meshDraws_;
   std::vector<std::string> warnedMeshes_;
 
   CameraView view_;

@@ -205,6 +205,20 @@ TEST_F(SimpleSceneTest, SmallRoundMeshesAreDrawnWithFewerTriangles) {
   EXPECT_TRUE(ColorNear(far.At(135, 200), SkyAt(135, 200), 3.0f / 255));
 }
 
+// See-through meshes blend farthest first whatever order they were made in: the near red pane
+// tints what shows through it, so red outweighs the blue pane behind it.
+TEST_F(SimpleSceneTest, SeeThroughMeshesBlendOverWhatIsBehindThem) {
+  Build({0, 0, 4});
+  box->color = {0.9f, 0.1f, 0.1f, 0.5f};
+  box->transform().SetLocalScale({2, 2, 0.1f});
+  MeshRenderer& back = session->world().CreateObject("Back").AddComponent<MeshRenderer>();
+  back.transform().SetPosition({0, 0, 8});
+  back.transform().SetLocalScale({4, 4, 0.1f});
+  back.color = {0.1f, 0.1f, 0.9f, 0.5f};
+  const Color c = Frames(1).At(135, 240);
+  EXPECT_GT(c.r, c.b + 0.1f) << c.r << " " << c.g << " " << c.b;
+}
+
 TEST_F(SimpleSceneTest, WithoutACameraTheSkyStillShows) {
   Build({0, 0, 4});
   camera->gameObject().SetActive(false);
