@@ -334,7 +334,7 @@ const MotionBlur* Renderer::ActiveMotionBlur(const World& world) {
 
 float Renderer::HistoryWeight(const World& world, const MotionBlur& blur,
                               const PictureShape& shape) const {
-  if (!history_.kept() || !(history_ == shape)) return 0.0f;
+  if (history_ != shape) return 0.0f;
   // How much of the old picture stays, per frame at 60 frames a second; scaled to the frame's
   // real length so the smear looks the same at any frame rate.
   const float keep = 0.8f * Mathf::Clamp01(blur.intensity);

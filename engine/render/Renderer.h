@@ -87,12 +87,11 @@ class Renderer final : public FrameSystem {
  private:
   bool Init();
   struct MeshUniforms;
-  // The size and samples of an off-screen picture; samples 0 for none, width 0 for no picture.
+  // The size and samples of an off-screen picture (samples 0 for none); all 0 for no picture.
   struct PictureShape {
     int width = 0;
     int height = 0;
     int samples = 0;
-    bool kept() const { return width > 0; }
     bool operator==(const PictureShape&) const = default;
   };
   // `overHistory`: the first colour of each pixel is mixed into the kept picture (MarkHistory).
