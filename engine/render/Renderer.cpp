@@ -259,7 +259,7 @@ void Renderer::DrawMeshes(const Environment& env, bool transparent, bool overHis
     BlendOverHistory(overHistory);
     glDepthMask(GL_TRUE);
   }
-  DrawMeshList(mesh);
+  DrawMeshList();
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glDisable(GL_CULL_FACE);
@@ -308,7 +308,8 @@ void Renderer::CollectMeshes(bool transparent) {
   });
 }
 
-void Renderer::DrawMeshList(const MeshUniforms& mesh) {
+void Renderer::DrawMeshList() {
+  const MeshUniforms& mesh = meshUniforms_;
   for (const MeshDraw& draw : meshDraws_) {
     const glm::mat3 normalMatrix = ViewMath::NormalMatrix(draw.model);
     // Our triangles wind counter-clockwise seen from outside, and the projection keeps that on

@@ -86,7 +86,6 @@ class Renderer final : public FrameSystem {
 
  private:
   bool Init();
-  struct MeshUniforms;
   // The size and samples of an off-screen picture (samples 0 for none); all 0 for no picture.
   struct PictureShape {
     int width = 0;
@@ -100,7 +99,7 @@ class Renderer final : public FrameSystem {
   void DrawMeshes(const Environment& environment, bool transparent, bool overHistory);
   // Fills meshDraws_ with the solid or the see-through meshes in view, in drawing order.
   void CollectMeshes(bool transparent);
-  void DrawMeshList(const MeshUniforms& mesh);
+  void DrawMeshList();
   // The main camera's motion blur when it smears this frame, else null.
   static const MotionBlur* ActiveMotionBlur(const World& world);
   // How much of the last shown picture a blurred scene of this shape keeps: 0 when the target
