@@ -24,14 +24,18 @@ struct RenderSettings {
     int targetFrameRate;
     // Multisampled edges of the 3D scene (0 = none).
     int msaaSamples;
+    // Whether a camera's motion blur is drawn. Left out below high: the blur needs the picture
+    // drawn off-screen and a pass that marks every pixel, which on a software rasteriser costs
+    // about a sixth of a frame.
+    bool motionBlur;
   };
   static constexpr int kLow = 0;
   static constexpr int kMedium = 1;
   static constexpr int kHigh = 2;
   static constexpr std::array<Quality, 3> kQualityLevels{{
-      {0.6f, 0.35f, 30, 0},
-      {1.0f, 0.7f, 60, 0},
-      {1.0f, 1.0f, 60, 4},
+      {0.6f, 0.35f, 30, 0, false},
+      {1.0f, 0.7f, 60, 0, false},
+      {1.0f, 1.0f, 60, 4, true},
   }};
 
   int qualityLevel = kHigh;
@@ -41,6 +45,7 @@ struct RenderSettings {
   // runs as fast as vertical sync allows.
   int targetFrameRate = 60;
   int msaaSamples = kQualityLevels[kHigh].msaaSamples;
+  bool motionBlur = kQualityLevels[kHigh].motionBlur;
   // Waits for the display's refresh when swapping (the window only).
   bool verticalSync = true;
 
@@ -52,6 +57,7 @@ struct RenderSettings {
     effectsDensity = q.effectsDensity;
     targetFrameRate = q.targetFrameRate;
     msaaSamples = q.msaaSamples;
+    motionBlur = q.motionBlur;
   }
   static RenderSettings ForQuality(int level) {
     RenderSettings settings;

@@ -135,7 +135,7 @@ void Renderer::Draw(World& world) {
   const int samples = std::min(settings.msaaSamples, maxSamples_);
   // The motion blur smears over the picture it keeps, and a window's own buffers do not keep
   // theirs (after a swap they are undefined): a blurred frame goes off-screen.
-  const MotionBlur* blur = ActiveMotionBlur(world);
+  const MotionBlur* blur = settings.motionBlur ? ActiveMotionBlur(world) : nullptr;
   const bool direct = samples <= 1 && !blur && outputHasDepth_ && sceneWidth == outputWidth_ &&
                       sceneHeight == outputHeight_;
   stats_.drawnDirect = direct;

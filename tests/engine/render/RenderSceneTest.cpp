@@ -229,13 +229,33 @@ TEST_F(SimpleSceneTest, WithoutACameraTheSkyStillShows) {
 }
 
 // Motion blur keeps a fading copy of the last frames: where the box just was, a ghost stays; at
-// full size (medium), scaled up (low) and multisampled (high).
+// full size (medium), scaled up (low) and multisampled (high), each with the blur switched on.
 TEST_F(SimpleSceneTest, MotionBlurLeavesAGhostWhereThingsWere) {
   for (const int level : {RenderSettings::kMedium, RenderSettings::kLow, RenderSettings::kHigh}) {
     SCOPED_TRACE(level);
     Build({-1.0f, 0, 4});
     session->renderSettings().ApplyQuality(level);
+    session->renderSettings().motionBlur = true;
     ExpectGhostWhereTheBoxWas();
+    TearDown();
+  }
+}
+
+// Only the high level draws the blur: below it an active blur leaves the picture sharp, and at
+// medium the scene still goes straight into the output.
+TEST_F(SimpleSceneTest, MotionBlurIsLeftOutBelowHighQuality) {
+  for (const int level : {RenderSettings::kLow, RenderSettings::kMedium}) {
+    SCOPED_TRACE(level);
+    Build({-1.0f, 0, 4});
+    session->renderSettings().ApplyQuality(level);
+    camera->gameObject().AddComponent<MotionBlur>().intensity = 1.0f;
+    const Vector2 old = ScreenOf({-1.0f, 0, 4});
+    const int x = static_cast<int>(old.x), y = static_cast<int>(old.y);
+    Frames(3);
+    box->transform().SetPosition({1.2f, 0, 4});
+    EXPECT_TRUE(ColorNear(Frames(1).At(x, y), SkyAt(x, y), 3.0f / 255));
+    EXPECT_EQ(session->renderer().stats().drawnDirect, level == RenderSettings::kMedium);
+    TearDown();
   }
 }
 
@@ -246,6 +266,7 @@ TEST_F(SimpleSceneTest, MotionBlurGhostsOverMeshesToo) {
   wall.transform().SetPosition({0, 0, 12});
   wall.transform().SetLocalScale({40, 40, 0.5f});
   wall.color = {0.9f, 0.1f, 0.1f, 1.0f};
+  session->renderSettings().motionBlur = true;
   camera->gameObject().AddComponent<MotionBlur>().intensity = 1.0f;
   const Vector2 old = ScreenOf({-1.0f, 0, 4});
   const int x = static_cast<int>(old.x), y = static_cast<int>(old.y);
@@ -265,6 +286,7 @@ TEST_F(SimpleSceneTest, MotionBlurOfAStillSceneLooksSharp) {
     SCOPED_TRACE(level);
     Build({0, 0, 4});
     session->renderSettings().ApplyQuality(level);
+    session->renderSettings().motionBlur = true;
     // Drawn in the order made: the far wall first, then the box in front of it.
     box->SetEnabled(false);
     MeshRenderer& wall = session->world().CreateObject("Wall").AddComponent<MeshRenderer>();
