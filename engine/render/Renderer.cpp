@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/fx/Camera.h"
@@ -21,6 +23,23 @@ namespace engine {
 namespace {
 void SetVector(int location, Vector3 v) { glUniform3f(location, v.x, v.y, v.z); }
 void SetColor(int location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+
+// One copy's seven vec4s of the mesh shader's `uInstances`: the model matrix's top three rows
+// (glm keeps columns, so row r is m[0][r], m[1][r], ...), the normal matrix's rows, the colour.
+void PackInstance(const glm::mat4& model, Color color, float* out) {
+  const glm::mat3 normal = ViewMath::NormalMatrix(model);
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 4; ++column)
+      out[row * 4 + column] = model[column][row];
+    for (int column = 0; column < 3; ++column)
+      out[12 + row * 4 + column] = normal[column][row];
+    out[12 + row * 4 + 3] = 0.0f;
+  }
+  out[24] = color.r;
+  out[25] = color.g;
+  out[26] = color.b;
+  out[27] = color.a;
+}
 
 // The motion blur keeps the last shown picture in the target and mixes each pixel's first colour
 // of the frame into it, `keep` of the old colour staying. Every pixel starts the frame with
@@ -72,10 +91,16 @@ bool Renderer::Init() {
   }
   const GlProgram& m = meshProgram_;
   meshUniforms_ = {
-      m.Uniform("uModel"),    m.Uniform("uNormalMatrix"),   m.Uniform("uViewProjection"),
-      m.Uniform("uColor"),    m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
-      m.Uniform("uAmbient"),  m.Uniform("uCameraPosition"), m.Uniform("uRimStrength"),
-      m.Uniform("uFogColor"), m.Uniform("uFogDensity")};
+      m.Uniform("uInstances"),   m.Uniform("uViewProjection"), m.Uniform("uLightDirection"),
+      m.Uniform("uLightColor"),  m.Uniform("uAmbient"),        m.Uniform("uCameraPosition"),
+      m.Uniform("uRimStrength"), m.Uniform("uFogColor"),       m.Uniform("uFogDensity")};
+  const std::string lastInstanceSlot =
+      "uInstances[" +
+      std::to_string(Shaders::kMeshInstancesPerDraw * Shaders::kVec4sPerMeshInstance - 1) + "]";
+  if (m.Uniform(lastInstanceSlot.c_str()) < 0) {
+    error_ = "the mesh shader's uInstances array is shorter than the renderer fills it";
+    return false;
+  }
   const GlProgram& k = skyProgram_;
   skyUniforms_ = {k.Uniform("uForward"),        k.Uniform("uRight"),     k.Uniform("uUp"),
                   k.Uniform("uZenith"),         k.Uniform("uHorizon"),   k.Uniform("uGround"),
@@ -299,31 +324,71 @@ void Renderer::CollectMeshes(bool transparent) {
     // A mesh the eye is inside of, or nearly, is as big as it gets.
     if (!entry->coarser.empty() && depth > radius)
       gpu = meshes_.Get(entry->ForScreenHeight(radius * heightPerRadius / depth));
-    if (gpu) meshDraws_.push_back({gpu, model, renderer->color, depth});
+    if (!gpu) continue;
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    meshDraws_.push_back({gpu, model, renderer->color, depth, mirrored, depth});
   }
-  // Solid meshes nearest first, so the depth test turns away what they hide before it is
-  // shaded; see-through ones farthest first, so each blends over what is behind it.
-  std::sort(meshDraws_.begin(), meshDraws_.end(), [transparent](const auto& a, const auto& b) {
-    return transparent ? a.depth > b.depth : a.depth < b.depth;
-  });
+  if (transparent) {
+    // Farthest first, so each blends over what is behind it.
+    std::sort(meshDraws_.begin(), meshDraws_.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+  } else {
+    GroupSolidMeshes();
+  }
+}
+
+void Renderer::GroupSolidMeshes() {
+  // Copies of one mesh side by side, so that one instanced call draws them, nearest first within
+  // a group; then the groups by their nearest copy, so the depth test turns away much of what
+  // the near ones hide before it is shaded.
+  const auto sameMesh = [](const MeshDraw& a, const MeshDraw& b) {
+    return a.gpu == b.gpu && a.mirrored == b.mirrored;
+  };
+  const auto byMeshThenDepth = [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.gpu != b.gpu) return std::less<>{}(a.gpu, b.gpu);
+    if (a.mirrored != b.mirrored) return b.mirrored;
+    return a.depth < b.depth;
+  };
+  std::sort(meshDraws_.begin(), meshDraws_.end(), byMeshThenDepth);
+  for (std::size_t i = 1; i < meshDraws_.size(); ++i) {
+    if (sameMesh(meshDraws_[i], meshDraws_[i - 1]))
+      meshDraws_[i].groupDepth = meshDraws_[i - 1].groupDepth;
+  }
+  // (std::sort with the full order rather than a stable sort, which takes a buffer each time.)
+  std::sort(meshDraws_.begin(), meshDraws_.end(),
+            [&byMeshThenDepth](const MeshDraw& a, const MeshDraw& b) {
+              if (a.groupDepth != b.groupDepth) return a.groupDepth < b.groupDepth;
+              return byMeshThenDepth(a, b);
+            });
 }
 
 void Renderer::DrawMeshList() {
-  const MeshUniforms& mesh = meshUniforms_;
-  for (const MeshDraw& draw : meshDraws_) {
-    const glm::mat3 normalMatrix = ViewMath::NormalMatrix(draw.model);
+  std::size_t first = 0;
+  while (first < meshDraws_.size()) {
+    // A run of copies of one mesh, all mirrored or none (the winding is per call).
+    const MeshDraw& lead = meshDraws_[first];
+    std::size_t end = first + 1;
+    while (end < meshDraws_.size() && end - first < Shaders::kMeshInstancesPerDraw &&
+           meshDraws_[end].gpu == lead.gpu && meshDraws_[end].mirrored == lead.mirrored)
+      ++end;
+    const int copies = static_cast<int>(end - first);
+    for (int copy = 0; copy < copies; ++copy) {
+      const MeshDraw& draw = meshDraws_[first + static_cast<std::size_t>(copy)];
+      PackInstance(
+          draw.model, draw.color,
+          &instanceData_[static_cast<std::size_t>(copy) * 4 * Shaders::kVec4sPerMeshInstance]);
+    }
     // Our triangles wind counter-clockwise seen from outside, and the projection keeps that on
     // screen; a mirroring scale turns them round.
-    glFrontFace(glm::determinant(glm::mat3(draw.model)) < 0.0f ? GL_CW : GL_CCW);
-    glUniformMatrix4fv(mesh.model, 1, GL_FALSE, &draw.model[0][0]);
-    glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-    const Color c = draw.color;
-    glUniform4f(mesh.color, c.r, c.g, c.b, c.a);
-    glBindVertexArray(draw.gpu->vao.id());
-    glDrawElements(GL_TRIANGLES, draw.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    glFrontFace(lead.mirrored ? GL_CW : GL_CCW);
+    glUniform4fv(meshUniforms_.instances, copies * Shaders::kVec4sPerMeshInstance,
+                 instanceData_.data());
+    glBindVertexArray(lead.gpu->vao.id());
+    glDrawElementsInstanced(GL_TRIANGLES, lead.gpu->indexCount, GL_UNSIGNED_INT, nullptr, copies);
     ++stats_.drawCalls;
-    ++stats_.meshesDrawn;
-    stats_.triangles += draw.gpu->indexCount / 3;
+    stats_.meshesDrawn += copies;
+    stats_.triangles += copies * (lead.gpu->indexCount / 3);
+    first = end;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/render/GlResources.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Shaders.h"
 #include "engine/render/UiBatch.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/ViewMath.h"
@@ -99,6 +101,8 @@ class Renderer final : public FrameSystem {
   void DrawMeshes(const Environment& environment, bool transparent, bool overHistory);
   // Fills meshDraws_ with the solid or the see-through meshes in view, in drawing order.
   void CollectMeshes(bool transparent);
+  void GroupSolidMeshes();
+  // Draws meshDraws_ in order, each run of copies of one mesh in one instanced call.
   void DrawMeshList();
   // The main camera's motion blur when it smears this frame, else null.
   static const MotionBlur* ActiveMotionBlur(const World& world);
@@ -123,9 +127,8 @@ class Renderer final : public FrameSystem {
   GlProgram presentProgram_;
   GlVertexArray emptyVao_;
   struct MeshUniforms {
-    int model = -1, normalMatrix = -1, viewProjection = -1, color = -1, lightDirection = -1,
-        lightColor = -1, ambient = -1, cameraPosition = -1, rimStrength = -1, fogColor = -1,
-        fogDensity = -1;
+    int instances = -1, viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1,
+        cameraPosition = -1, rimStrength = -1, fogColor = -1, fogDensity = -1;
   } meshUniforms_;
   struct SkyUniforms {
     int forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, ground = -1,
@@ -149,14 +152,20 @@ class Renderer final : public FrameSystem {
   UiBatchRenderer uiBatchRenderer_;
   std::vector<MeshRenderer*> meshRenderers_;
   // One mesh to draw: its GPU copy (a coarser stand-in when small), where it stands, its colour,
-  // and how far ahead of the eye its middle is.
+  // how far ahead of the eye its middle is, and whether its scale mirrors it. `groupDepth` is the
+  // depth of the nearest draw of the same mesh (solid meshes are drawn mesh by mesh).
   struct MeshDraw {
     const GpuMesh* gpu;
     glm::mat4 model;
     Color color;
     float depth;
+    bool mirrored;
+    float groupDepth;
   };
   std::vector<MeshDraw> meshDraws_;
+  // The uniforms of one instanced draw.
+  std::array<float, 4 * Shaders::kVec4sPerMeshInstance * Shaders::kMeshInstancesPerDraw>
+      instanceData_{};
   std::vector<std::string> warnedMeshes_;
 
   CameraView view_;

@@ -12,11 +12,11 @@ namespace engine::Shaders {
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// Seven vec4s per copy of the mesh (kMeshInstancesPerDraw copies): the model matrix's top
+// three rows (its bottom row is 0 0 0 1), the normal matrix's three rows, the colour.
+uniform vec4 uInstances[224];
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
-uniform vec4 uColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -26,17 +26,25 @@ uniform float uFogDensity;
 out float vLight;  // the cosine of the sunlight's angle, scaled so a band edge is 1 wide
 out vec3 vBase;
 out vec3 vBand;
+flat out float vAlpha;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  int first = gl_InstanceID * 7;
+  vec4 position = vec4(aPosition, 1.0);
+  vec4 world = vec4(dot(uInstances[first], position), dot(uInstances[first + 1], position),
+                    dot(uInstances[first + 2], position), 1.0);
   vec3 toEye = uCameraPosition - world.xyz;
   float distance = length(toEye);
-  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec3 n = normalize(vec3(dot(uInstances[first + 3].xyz, aNormal),
+                          dot(uInstances[first + 4].xyz, aNormal),
+                          dot(uInstances[first + 5].xyz, aNormal)));
+  vec4 color = uInstances[first + 6];
   float edge = 1.0 - abs(dot(n, toEye / max(distance, 1e-5)));
   float rim = uRimStrength * edge * edge * edge;
   float clear = exp(-uFogDensity * distance);
   vLight = 12.5 * dot(n, -uLightDirection);
-  vBase = clear * (uColor.rgb * uAmbient + 0.35 * rim * uLightColor) + (1.0 - clear) * uFogColor;
-  vBand = clear * (uColor.rgb + 0.65 * rim) * uLightColor;
+  vBase = clear * (color.rgb * uAmbient + 0.35 * rim * uLightColor) + (1.0 - clear) * uFogColor;
+  vBand = clear * (color.rgb + 0.65 * rim) * uLightColor;
+  vAlpha = color.a;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -46,11 +54,11 @@ const char* const kMeshFragment = R"(#version 330 core
 in float vLight;
 in vec3 vBase;
 in vec3 vBand;
-uniform vec4 uColor;
+flat in float vAlpha;
 out vec4 fragColor;
 void main() {
   float band = 0.55 * clamp(vLight + 0.5, 0.0, 1.0) + 0.45 * clamp(vLight - 5.25, 0.0, 1.0);
-  fragColor = vec4(vBase + band * vBand, uColor.a);
+  fragColor = vec4(vBase + band * vBand, vAlpha);
 }
 )";
 

@@ -2,6 +2,13 @@
 
 namespace engine::Shaders {
 
+// The mesh program draws up to this many copies of one mesh in one instanced call; each copy
+// takes seven vec4s of its `uInstances` array (the model matrix's top three rows, the normal
+// matrix's three rows, the colour), 224 in all: within the 256 vec4s of vertex-shader uniforms
+// that OpenGL 3.3 promises, with room for the rest.
+constexpr int kMeshInstancesPerDraw = 32;
+constexpr int kVec4sPerMeshInstance = 7;
+
 // GLSL 3.30 core sources of the renderer's programs.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;

@@ -168,6 +168,46 @@ TEST_F(SimpleSceneTest, AtFullScaleTheSceneGoesStraightIntoTheOutput) {
   EXPECT_FALSE(session->renderer().stats().drawnDirect);
 }
 
+// Copies of one mesh are drawn together, a limited number per call: more copies than fit in one
+// call, some mirrored, each in its own place and colour.
+TEST_F(SimpleSceneTest, ManyCopiesOfOneMeshEachKeepTheirPlaceAndColour) {
+  Build({0, 0, 30});
+  box->SetEnabled(false);
+  struct Copy {
+    Vector3 at;
+    bool red;
+  };
+  std::vector<Copy> copies;
+  for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < 8; ++column) {
+      const int i = row * 8 + column;
+      const Vector3 at{-7.0f + 2.0f * column, -10.0f + 4.0f * row, 30.0f};
+      MeshRenderer& copy =
+          session->world().CreateObject("Copy" + std::to_string(i)).AddComponent<MeshRenderer>();
+      copy.transform().SetPosition(at);
+      // Mirrored copies wind the other way round; they must not be culled.
+      copy.transform().SetLocalScale({i % 4 == 0 ? -1.2f : 1.2f, 1.2f, 1.2f});
+      copies.push_back({at, i % 3 == 0});
+      copy.color =
+          copies.back().red ? Color{0.9f, 0.1f, 0.1f, 1.0f} : Color{0.1f, 0.2f, 0.9f, 1.0f};
+    }
+  }
+  const PixelImage picture = Frames(2);
+  EXPECT_EQ(session->renderer().stats().meshesDrawn, 48);
+  EXPECT_LT(session->renderer().stats().drawCalls, 20);
+  // Every copy shows its lit front face: the same shade as every other copy of its colour.
+  const auto seenAt = [&](Vector3 at) {
+    const Vector2 pixel = ScreenOf(at);
+    return picture.At(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+  };
+  const Color red = seenAt(copies[3].at), blue = seenAt(copies[1].at);
+  EXPECT_TRUE(Reddish(red));
+  EXPECT_TRUE(Bluish(blue));
+  for (const Copy& copy : copies)
+    EXPECT_TRUE(Near(seenAt(copy.at), copy.red ? red : blue, 0.04f))
+        << copy.at.x << ", " << copy.at.y;
+}
+
 TEST_F(SimpleSceneTest, OnlyWhatIsInFrontOfTheCameraIsDrawn) {
   Build({0, 0, -4});  // behind the eye
   PixelImage picture = Frames(2);
