@@ -93,6 +93,15 @@ std::optional<PixelSize> ParseSize(std::string_view text) {
   return PixelSize{*width, *height};
 }
 
+// "low", "medium" or "high": the drawing's quality levels, cheapest first.
+std::optional<int> ParseQuality(std::string_view text) {
+  constexpr std::string_view kLevels[] = {"low", "medium", "high"};
+  for (int level = 0; level < 3; ++level) {
+    if (text == kLevels[level]) return level;
+  }
+  return std::nullopt;
+}
+
 bool EndsWithPng(std::string_view name) {
   if (name.size() < 5 || name[name.size() - 5] == '/') return false;
   const std::string_view suffix = name.substr(name.size() - 4);
@@ -129,6 +138,10 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
                               kMaxPixels, value));
     }
     out.size = size;
+  } else if (option == "--quality") {
+    const std::optional<int> level = ParseQuality(value);
+    if (!level) return Fail(fmt::format("--quality expects low, medium or high, got '{}'", value));
+    out.quality = level;
   } else if (option == "--frames") {
     const std::optional<int> frames = ParseWhole(value, 1, kMaxFrames);
     if (!frames) {
@@ -177,6 +190,8 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.scene)
       return fmt::format("--scene is for the game window and screenshot, not {}", command);
     if (c.size) return fmt::format("--size is for the game window and screenshot, not {}", command);
+    if (c.quality)
+      return fmt::format("--quality is for the game window and screenshot, not {}", command);
   }
   if (!screenshot) {
     const std::string_view where = window ? "the game window" : command;
@@ -189,8 +204,8 @@ std::string MisplacedOption(const CommandLine& c) {
 
 bool TakesValue(std::string_view option) {
   return option == "--data-dir" || option == "--seed" || option == "--dt" || option == "--scene" ||
-         option == "--size" || option == "--frames" || option == "--out" || option == "--seconds" ||
-         option == "--races" || option == "--bot";
+         option == "--size" || option == "--quality" || option == "--frames" || option == "--out" ||
+         option == "--seconds" || option == "--races" || option == "--bot";
 }
 
 // Sets a flag option; false when the option is not a flag we know.
@@ -329,6 +344,8 @@ std::string Usage() {
       "  --scene NAME          the scene to show: a build-list name or a scene file\n"
       "                        (game window, screenshot)\n"
       "  --size WxH            window or picture size in pixels (default 540x960)\n"
+      "  --quality LEVEL       low, medium or high drawing (game window, screenshot;\n"
+      "                        default high); medium suits a machine without a GPU\n"
       "  --frames N            frames to play before the screenshot (default 30)\n"
       "  --tap                 tap the middle of the screen after the first frame (screenshot)\n"
       "  --seconds S           game-time limit of each headless race (default 90)\n"

@@ -32,6 +32,7 @@ struct CommandLine {
   // The game window and the screenshot command.
   std::optional<std::string> scene;  // a build-list name or a scene file
   std::optional<PixelSize> size;
+  std::optional<int> quality;  // the drawing's quality level: 0 low, 1 medium, 2 high
   // The screenshot command.
   std::optional<int> frames;       // frames played before the picture
   bool tap = false;                // a tap in the middle of the screen after the first frame

@@ -31,6 +31,7 @@ int RunWindow(const app::CommandLine& commandLine) {
     options.height = commandLine.size->height;
   }
   options.scene = commandLine.scene.value_or(app::StartScene());
+  options.quality = commandLine.quality;
   return engine::RunWindowedGame(options, app::InstallGame, std::cerr);
 }
 
@@ -57,6 +58,7 @@ int RunScreenshot(const app::CommandLine& commandLine) {
     options.width = commandLine.size->width;
     options.height = commandLine.size->height;
   }
+  options.quality = commandLine.quality.value_or(options.quality);
   options.dt = commandLine.dt.value_or(options.dt);
   options.seed = commandLine.seed.value_or(options.seed);
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;

@@ -125,6 +125,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   sessionOptions.runtime.screenSize = drawable;
   sessionOptions.setup = setup;
   sessionOptions.sound = true;
+  if (options.quality) sessionOptions.renderSettings = RenderSettings::ForQuality(*options.quality);
   PlaySession play(sessionOptions);
   if (!play.renderer().ok()) {
     err << "toboggan: cannot draw with this OpenGL driver: " << play.renderer().error() << '\n';

@@ -21,6 +21,8 @@ struct WindowedGameOptions {
   // The scene to start in (build-list name or scene file); the first of the build list when
   // absent.
   std::optional<std::string> scene;
+  // The drawing's quality level (RenderSettings::kLow ... kHigh); high when absent.
+  std::optional<int> quality;
 };
 
 // The game in a window: SDL2 window with OpenGL 3.3, the frame loop driven by real time and

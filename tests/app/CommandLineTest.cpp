@@ -27,8 +27,9 @@ void PrintTo(const CommandLine& c, std::ostream* os) {
       << (c.dt ? std::to_string(*c.dt) : "-") << ", offline " << c.offline << ", scene "
       << c.scene.value_or("-") << ", size "
       << (c.size ? std::to_string(c.size->width) + "x" + std::to_string(c.size->height) : "-")
-      << ", frames " << (c.frames ? std::to_string(*c.frames) : "-") << ", tap " << c.tap
-      << ", out " << c.out.value_or("-") << "}";
+      << ", quality " << (c.quality ? std::to_string(*c.quality) : "-") << ", frames "
+      << (c.frames ? std::to_string(*c.frames) : "-") << ", tap " << c.tap << ", out "
+      << c.out.value_or("-") << "}";
 }
 
 namespace {
@@ -81,11 +82,21 @@ std::vector<GoodCase> GoodCases() {
   cases.push_back(
       {{"screenshot", "--scene=Gameplay", "--out=/tmp/race.png", "--size=1X8192", "--frames", "1"},
        tiny});
-  // The window takes a scene to start in and a size.
+  CommandLine lowShot = shot;
+  lowShot.quality = 0;
+  cases.push_back(
+      {{"screenshot", "--scene", "Gameplay", "--out", "/tmp/race.png", "--quality=low"}, lowShot});
+  // The window takes a scene to start in, a size and a quality level.
   CommandLine window;
   window.scene = "playground.json";
   window.size = PixelSize{720, 1280};
   cases.push_back({{"--scene", "playground.json", "--size=720x1280"}, window});
+  CommandLine mediumWindow;
+  mediumWindow.quality = 1;
+  cases.push_back({{"--quality", "medium"}, mediumWindow});
+  CommandLine highWindow;
+  highWindow.quality = 2;
+  cases.push_back({{"--quality=high"}, highWindow});
 
   CommandLine everything = With(Command::Race);
   everything.seed = 42;
@@ -248,6 +259,11 @@ const BadCase kBadCases[] = {
      "toboggan: --scene is for the game window and screenshot, not race"},
     {{"scenario", "s.json", "--size", "10x10"},
      "toboggan: --size is for the game window and screenshot, not scenario"},
+    {{"--quality", "ultra"}, "toboggan: --quality expects low, medium or high, got 'ultra'"},
+    {{"--quality", "1"}, "toboggan: --quality expects low, medium or high, got '1'"},
+    {{"--quality=Medium"}, "toboggan: --quality expects low, medium or high, got 'Medium'"},
+    {{"race", "--quality", "low"},
+     "toboggan: --quality is for the game window and screenshot, not race"},
 };
 
 TEST(CommandLineTest, RejectsBadArgumentListsWithOneClearLine) {
@@ -287,8 +303,8 @@ TEST(CommandLineTest, UsageListsEveryCommandAndOption) {
   EXPECT_TRUE(usage.starts_with("Usage: toboggan [COMMAND] [ARGS] [OPTIONS]\n"));
   for (std::string_view word :
        {"race", "scenario FILE.json", "screenshot", "-h, --help", "--version", "--data-dir DIR",
-        "--seed N", "--dt SECONDS", "--offline", "--scene NAME", "--size WxH", "--frames N",
-        "--tap", "--out FILE.png"}) {
+        "--seed N", "--dt SECONDS", "--offline", "--scene NAME", "--size WxH", "--quality LEVEL",
+        "--frames N", "--tap", "--out FILE.png"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }
