@@ -90,13 +90,11 @@ std::vector<GoodCase> GoodCases() {
   CommandLine window;
   window.scene = "playground.json";
   window.size = PixelSize{720, 1280};
-  cases.push_back({{"--scene", "playground.json", "--size=720x1280"}, window});
-  CommandLine mediumWindow;
-  mediumWindow.quality = 1;
-  cases.push_back({{"--quality", "medium"}, mediumWindow});
-  CommandLine highWindow;
-  highWindow.quality = 2;
-  cases.push_back({{"--quality=high"}, highWindow});
+  window.quality = 1;
+  cases.push_back(
+      {{"--scene", "playground.json", "--size=720x1280", "--quality", "medium"}, window});
+  window.quality = 2;
+  cases.push_back({{"--scene=playground.json", "--quality=high", "--size", "720x1280"}, window});
 
   CommandLine everything = With(Command::Race);
   everything.seed = 42;
