@@ -341,9 +341,6 @@ void Renderer::GroupSolidMeshes() {
   // Copies of one mesh side by side, so that one instanced call draws them, nearest first within
   // a group; then the groups by their nearest copy, so the depth test turns away much of what
   // the near ones hide before it is shaded.
-  const auto sameMesh = [](const MeshDraw& a, const MeshDraw& b) {
-    return a.gpu == b.gpu && a.mirrored == b.mirrored;
-  };
   const auto byMeshThenDepth = [](const MeshDraw& a, const MeshDraw& b) {
     if (a.gpu != b.gpu) return std::less<>{}(a.gpu, b.gpu);
     if (a.mirrored != b.mirrored) return b.mirrored;
@@ -351,7 +348,7 @@ void Renderer::GroupSolidMeshes() {
   };
   std::sort(meshDraws_.begin(), meshDraws_.end(), byMeshThenDepth);
   for (std::size_t i = 1; i < meshDraws_.size(); ++i) {
-    if (sameMesh(meshDraws_[i], meshDraws_[i - 1]))
+    if (meshDraws_[i].SameMeshAs(meshDraws_[i - 1]))
       meshDraws_[i].groupDepth = meshDraws_[i - 1].groupDepth;
   }
   // (std::sort with the full order rather than a stable sort, which takes a buffer each time.)
@@ -369,7 +366,7 @@ void Renderer::DrawMeshList() {
     const MeshDraw& lead = meshDraws_[first];
     std::size_t end = first + 1;
     while (end < meshDraws_.size() && end - first < Shaders::kMeshInstancesPerDraw &&
-           meshDraws_[end].gpu == lead.gpu && meshDraws_[end].mirrored == lead.mirrored)
+           meshDraws_[end].SameMeshAs(lead))
       ++end;
     const int copies = static_cast<int>(end - first);
     for (int copy = 0; copy < copies; ++copy) {

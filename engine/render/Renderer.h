@@ -161,6 +161,10 @@ class Renderer final : public FrameSystem {
     float depth;
     bool mirrored;
     float groupDepth;
+    // Whether one instanced call can draw both: the same mesh, wound the same way round.
+    bool SameMeshAs(const MeshDraw& other) const {
+      return gpu == other.gpu && mirrored == other.mirrored;
+    }
   };
   std::vector<MeshDraw> meshDraws_;
   // The uniforms of one instanced draw.
