@@ -7,6 +7,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/serial/SceneLoader.h"
 #include "game/flow/GameCanvasControl.h"
+#include "game/flow/GameConstants.h"
 #include "game/flow/GameOverPanelControl.h"
 #include "game/flow/GameplayPanelControl.h"
 #include "game/flow/HandTutorialControl.h"
@@ -84,13 +85,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::PlayerTrigerAndHit>();
 }
 
-// The game's physics layers: car bodies, their bumpers and models on 8, the track surface on 9
-// (the cars' ground probes cast against it). Cars glide over the track by their followers, never
-// by contact, so the two layers ignore each other and the cars' boxes are never tested against
-// the track's many triangles.
-constexpr int kCarLayer = 8;
-constexpr int kTrackLayer = 9;
-
 }  // namespace
 
 namespace {
@@ -98,13 +92,13 @@ namespace {
 // The build list, in build-index order: the loading scene, the toboggan mode, the main menu and
 // the race.
 struct BuildEntry {
-  const char* name;
+  std::string_view name;
   const char* file;
 };
-constexpr BuildEntry kBuildList[] = {{"Loading", "loading.json"},
-                                     {"Toboggan", "toboggan.json"},
-                                     {"PlayerSelection", "player_selection.json"},
-                                     {"Gameplay", "gameplay.json"}};
+constexpr BuildEntry kBuildList[] = {{game::kLoadingScene, "loading.json"},
+                                     {game::kTobogganScene, "toboggan.json"},
+                                     {game::kMainMenuScene, "player_selection.json"},
+                                     {game::kGameplayScene, "gameplay.json"}};
 
 std::filesystem::path SceneFile(const BuildEntry& entry) {
   return ContentDirectory() / "scenes" / entry.file;
@@ -114,17 +108,20 @@ std::filesystem::path SceneFile(const BuildEntry& entry) {
 
 void InstallGame(engine::Runtime& runtime) {
   RegisterGameComponents(runtime.registry());
-  runtime.physics().IgnoreLayerCollision(kCarLayer, kTrackLayer);
+  // Cars glide over the track by their followers, never by contact, so the two layers ignore each
+  // other and the cars' boxes are never tested against the track's many triangles.
+  runtime.physics().IgnoreLayerCollision(game::kCarLayer, game::kTrackLayer);
   for (const BuildEntry& entry : kBuildList)
-    engine::AddSceneFile(runtime.world(), runtime.registry(), entry.name, SceneFile(entry));
+    engine::AddSceneFile(runtime.world(), runtime.registry(), std::string(entry.name),
+                         SceneFile(entry));
 }
 
 std::string StartScene() {
   for (const BuildEntry& entry : kBuildList) {
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(SceneFile(entry), ignored)) return entry.name;
+    if (std::filesystem::is_regular_file(SceneFile(entry), ignored)) return std::string(entry.name);
   }
-  return kBuildList[0].name;
+  return std::string(kBuildList[0].name);
 }
 
 }  // namespace app

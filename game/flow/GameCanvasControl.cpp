@@ -6,24 +6,14 @@
 #include "engine/scene/Methods.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
-#include "game/flow/AdController.h"
+#include "game/flow/GameConstants.h"
 #include "game/flow/GameOverPanelControl.h"
 #include "game/flow/GameplayPanelControl.h"
-#include "game/flow/LateBound.h"
 #include "game/flow/LevelLoader.h"
+#include "game/ports/AdPort.h"
+#include "game/ports/PlayerControlPort.h"
 
 namespace game {
-
-namespace {
-constexpr int kMainMenuBuildIndex = 2;
-
-// Player control (the race library's Player) is called by its method names.
-engine::Component* PlayerControl(engine::World& world) {
-  engine::Component* player = late_bound::FindLive(world, "Player");
-  if (!player) engine::Log::Error("Player.instance is missing: player control is not told");
-  return player;
-}
-}  // namespace
 
 // --- TouchEvent ---------------------------------------------------------------------------------
 
@@ -95,27 +85,23 @@ void GameCanvasControl::OnTouched() {
   } else {
     engine::Log::Error("GameCanvasControl: gameplayPanelControl is missing");
   }
-  if (engine::Component* player = PlayerControl(world())) {
-    late_bound::Call(*player, "StartGame");
-    late_bound::Call(*player, "PlayAnim");
-  }
+  PlayerControlPort& player = PlayerControl::Get("the race start");
+  player.StartGame();
+  player.PlayAnim();
   OnTouchEvent.Invoke();
 }
 
 void GameCanvasControl::RemuseGame() {
   time().SetTimeScale(1.0f);
-  if (engine::Component* ads = ad_controller::Find(world(), "hiding the medium rectangle")) {
-    ad_controller::Call(*ads, "HideRect");
-  }
-  if (engine::Component* player = PlayerControl(world())) late_bound::Call(*player, "ResumeGame");
+  Ads::Get("hiding the medium rectangle").HideRect();
+  PlayerControl::Get("the resume").ResumeGame();
 }
 
 void GameCanvasControl::Home() {
   if (loading) loading->SetActive(true);
-  if (engine::Component* ads = ad_controller::Find(world(), "the banner on the way home")) {
-    ad_controller::Call(*ads, "HideRect");
-    ad_controller::Call(*ads, "ShowBanner");
-  }
+  AdPort& ads = Ads::Get("the banner on the way home");
+  ads.HideRect();
+  ads.ShowBanner();
   world().scenes().LoadScene(kMainMenuBuildIndex);
 }
 

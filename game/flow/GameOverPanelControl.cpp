@@ -11,20 +11,13 @@
 #include "engine/tween/TweenService.h"
 #include "engine/ui/UiTweens.h"
 #include "game/flow/GameplayPanelControl.h"
-#include "game/flow/LateBound.h"
 #include "game/flow/LevelLoader.h"
 #include "game/flow/SavedState.h"
+#include "game/ports/AnalyticsPort.h"
 
 namespace game {
 
 namespace {
-
-// The service manager lives in the cloud library, which builds on this one, so the panel reaches
-// it by name: the live component of type ORLA_CloudManager, and its method
-// LogAnalyticsEvent(string name), which hands the event to its analytics module
-// (analyticsModule.LogEvent(name)). The service manager provides that method for us.
-constexpr std::string_view kServiceManager = "ORLA_CloudManager";
-constexpr std::string_view kLogAnalyticsEvent = "LogAnalyticsEvent";
 
 // Banner and prompt timings of the reveal.
 constexpr float kLevelStateStartScale = 0.7f;
@@ -54,18 +47,6 @@ template <class T>
 T* Configured(const engine::Ref<T>& element, const char* field) {
   if (!element) engine::Log::Error("GameOverPanelControl: {} is missing", field);
   return element.get();
-}
-
-// Sends one analytics event to the service manager. False, with `problem` saying why, when the
-// service manager is absent or does not take the event.
-bool SendAnalyticsEvent(engine::Component* manager, const std::string& name, std::string& problem) {
-  if (!manager) {
-    problem = "there is no " + std::string(kServiceManager);
-    return false;
-  }
-  const engine::Value args[] = {engine::Value(name)};
-  engine::Value result;
-  return manager->CallMethod(kLogAnalyticsEvent, args, result, problem);
 }
 
 // The picture of the next button: its target graphic, else an image on its own object.
@@ -116,15 +97,16 @@ void GameOverPanelControl::EnablePanel(GameState gameState, float appearDelay) {
   if (completed) {
     if (canvas) canvas->gameState = GameState::LevelCompleted;
     // The event carries the level just played, so it is named before the level is counted.
-    if (engine::Component* manager = late_bound::FindLive(world(), kServiceManager)) {
-      LogOutcome(manager, "Lvl_comp_");
-    }
+    if (AnalyticsPort* analytics = Analytics::Live())
+      analytics->LogEvent(OutcomeEvent("Lvl_comp_"));
     LevelLoader::Instance(world()).LevelCompleted();
     DressForOutcome(true);
   } else {
     if (canvas) canvas->gameState = GameState::LevelFailed;
     DressForOutcome(false);
-    LogOutcome(late_bound::FindLive(world(), kServiceManager), "Lvl_Fail_");
+    // A missing service manager is reported, and the panel still opens.
+    const std::string name = OutcomeEvent("Lvl_Fail_");
+    Analytics::Get("GameOverPanelControl: the event " + name).LogEvent(name);
   }
 
   // The reveal waits in real time, so a slowed-down finish does not hold the panel back.
@@ -138,13 +120,8 @@ void GameOverPanelControl::EnablePanel(GameState gameState, float appearDelay) {
 
 void GameOverPanelControl::OnNextButtonPressed() { LevelLoader::Instance(world()).LoadLevel(); }
 
-void GameOverPanelControl::LogOutcome(engine::Component* manager, std::string_view prefix) {
-  const std::string name =
-      std::string(prefix) + std::to_string(SavedState::Read(world(), SavedState::kCurrentLevel));
-  std::string problem;
-  if (!SendAnalyticsEvent(manager, name, problem)) {
-    engine::Log::Error("GameOverPanelControl: the event {} could not be logged: {}", name, problem);
-  }
+std::string GameOverPanelControl::OutcomeEvent(std::string_view prefix) {
+  return std::string(prefix) + std::to_string(SavedState::Read(world(), SavedState::kCurrentLevel));
 }
 
 void GameOverPanelControl::DressForOutcome(bool completed) {

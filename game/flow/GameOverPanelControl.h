@@ -68,9 +68,8 @@ class GameOverPanelControl : public engine::Component {
   void OnNextButtonPressed();
 
  private:
-  // Sends "<prefix><CurrentLevel>" to the service manager's analytics; logs an error when it
-  // cannot (no service manager, or one that does not take the event).
-  void LogOutcome(engine::Component* serviceManager, std::string_view prefix);
+  // The analytics event of an outcome: `prefix` followed by the stored level.
+  std::string OutcomeEvent(std::string_view prefix);
   // The texts and pictures of a win or a loss.
   void DressForOutcome(bool completed);
   // Brings the panel's elements in, appearDelay after EnablePanel.

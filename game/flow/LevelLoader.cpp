@@ -7,14 +7,13 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
-#include "game/flow/AdController.h"
+#include "game/flow/GameConstants.h"
 #include "game/flow/SavedState.h"
+#include "game/ports/AdPort.h"
 
 namespace game {
 
 namespace {
-// The main menu's place in the build list.
-constexpr int kMainMenuBuildIndex = 2;
 // Levels 1..15 are distinct; past them the level index loops.
 constexpr int kDistinctLevels = 15;
 constexpr int kFirstLoopedLevel = 16;
@@ -45,20 +44,19 @@ engine::Routine LevelLoader::LoadingProgression() {
 void LevelLoader::LoadLevel() {
   const int index = Actual_Level_Index();
   engine::Log::Error("Lvl Index is" + std::to_string(index));
-  engine::Component* ads = ad_controller::Find(world(), "the interstitial before the next level");
-  if (ads && ad_controller::AdsPaused(*ads)) {
+  AdPort& ads = Ads::Get("the interstitial before the next level");
+  if (ads.AdsPaused()) {
     DelayLoad();
     return;
   }
-  if (ads) ad_controller::SetLoadingScreen(*ads, true);
+  ads.SetAdLoadingScreen(true);
   Invoke("DelayAd", 1.0f);
 }
 
 void LevelLoader::DelayAd() {
-  if (engine::Component* ads = ad_controller::Find(world(), "the interstitial")) {
-    ad_controller::SetLoadingScreen(*ads, false);
-    ad_controller::Call(*ads, "ShowInterstitialAd");
-  }
+  AdPort& ads = Ads::Get("the interstitial");
+  ads.SetAdLoadingScreen(false);
+  ads.ShowInterstitialAd();
   Invoke("DelayLoad", 0.5f);
 }
 
@@ -68,10 +66,10 @@ void LevelLoader::DelayLoad() {
   if (SavedState::Read(w, SavedState::kTutorial) == 1 &&
       SavedState::Read(w, SavedState::kMainMenu) == 0) {
     SavedState::Write(w, SavedState::kMainMenu, 1);
-    w.scenes().LoadScene("PlayerSelection");
+    w.scenes().LoadScene(kMainMenuScene);
     return;
   }
-  w.scenes().LoadScene("Gameplay");
+  w.scenes().LoadScene(kGameplayScene);
 }
 
 void LevelLoader::LevelCompleted() {

@@ -19,8 +19,6 @@ using track_motion::Play;
 using track_motion::SetObjectActive;
 using track_motion::Stop;
 
-static_assert(AIPathFollower::kTrackLayerMask == track_motion::kTrackLayerMask);
-
 namespace {
 
 // A gliding AI car looks further down for the track than the player's car does.

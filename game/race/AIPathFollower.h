@@ -35,9 +35,6 @@ class AIPathFollower : public engine::Component {
   TOBOGGAN_COMPONENT(AIPathFollower)
 
  public:
-  // Track surfaces live on physics layer 9; every probe casts against it alone.
-  static constexpr int kTrackLayerMask = 1 << 9;
-
   engine::Ref<engine::TrackPath> trackPath;
   engine::EndOfPathInstruction endOfPathInstruction = engine::EndOfPathInstruction::Stop;
   float speed = 5.0f;

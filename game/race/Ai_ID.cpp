@@ -10,7 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
-#include "game/flow/LateBound.h"
+#include "game/ports/AdPort.h"
 #include "game/race/CarContact.h"
 #include "game/settings/HapticManager.h"
 
@@ -51,10 +51,11 @@ void Ai_ID::Awake() {
 
 // The ad controller owns the sound source the player's reactions play on, when it is there.
 void Ai_ID::TakeAdControllerAudio() {
-  engine::Component* ads = late_bound::FindLive(world(), "MediationAdController");
+  const AdPort* ads = Ads::Live();
   if (!ads) return;
-  auto* source = dynamic_cast<engine::AudioSource*>(late_bound::ReadRef(*ads, "P_Audio"));
-  if (source) playerAudioSource = engine::Ref<engine::AudioSource>(source);
+  if (engine::AudioSource* source = ads->PlayerAudio()) {
+    playerAudioSource = engine::Ref<engine::AudioSource>(source);
+  }
 }
 
 void Ai_ID::Start() {

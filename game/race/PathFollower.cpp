@@ -7,6 +7,7 @@
 #include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenService.h"
+#include "game/ports/TutorialPort.h"
 #include "game/race/CameraFollowRotate.h"
 #include "game/race/CameraManagement.h"
 #include "game/race/DistanceCounter.h"
@@ -275,10 +276,22 @@ void PathFollower::AirStep(float dt) {
 void PathFollower::Bookkeeping() {
   absDeviationAcceleration = track_motion::DeviationChange(_lastDeviation, deviation);
   track_motion::ReportDistance(distance, distanceTravelled);
-  // The first-race tutorial's steering hints plug in here once the tutorial manager exists: with
-  // its isTrigerDone and deviation > 0.2 call HideRightIndication(), with isSwiptRight and
-  // deviation > 0.2 HideRightIndicationRight(), with isSwiptLeft and deviation < -0.2
-  // HideRightIndicationLeft(). Without a tutorial manager there are no hints to hide.
+  TutorialHints();
+}
+
+void PathFollower::TutorialHints() {
+  // Only the tutorial level has a tutorial; each hint goes once the car has moved to its side.
+  TutorialPort* tutorial = Tutorial::Live();
+  if (!tutorial) return;
+  if (tutorial->IsRaised(TutorialFlag::isTrigerDone) && deviation > 0.2f) {
+    tutorial->HideRightIndication();
+  }
+  if (tutorial->IsRaised(TutorialFlag::isSwiptRight) && deviation > 0.2f) {
+    tutorial->HideRightIndicationRight();
+  }
+  if (tutorial->IsRaised(TutorialFlag::isSwiptLeft) && deviation < -0.2f) {
+    tutorial->HideRightIndicationLeft();
+  }
 }
 
 void PathFollower::CameraLookAtControl(bool _landed) {

@@ -37,9 +37,6 @@ class PathFollower : public engine::Component {
   TOBOGGAN_COMPONENT(PathFollower)
 
  public:
-  // Track surfaces live on physics layer 9; every probe casts against it alone.
-  static constexpr int kTrackLayerMask = 1 << 9;
-
   bool isTutorial = false;
   engine::Ref<engine::TrackPath> trackPath;
   engine::Ref<engine::GameObject> Current_Player;
@@ -151,6 +148,8 @@ class PathFollower : public engine::Component {
   void OnTrackStep(float dt);
   void AirStep(float dt);
   void Bookkeeping();
+  // Hides the tutorial's steering hints the car has just followed.
+  void TutorialHints();
   // The path's pitch and yaw at `distanceTravelled` (EvaluatedPosition and rot refreshed).
   engine::Vector3 SamplePath();
   void SetBackLightsEmitting(bool emitting);

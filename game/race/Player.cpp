@@ -7,10 +7,10 @@
 #include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenService.h"
-#include "game/flow/AdController.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/LevelLoader.h"
 #include "game/flow/SavedState.h"
+#include "game/ports/AdPort.h"
 #include "game/race/PathFollower.h"
 
 namespace game {
@@ -102,11 +102,14 @@ engine::Animator* Player::CarAnimator(engine::GameObject* car) {
 void Player::Awake() {
   time().SetTimeScale(1.0f);
   if (!instance) instance = engine::Ref<Player>(this);
+  PlayerControl::Register(*this, *this);
   if (_movements) _movements->isStart = false;
   touched = false;
   CarIndex = SavedState::Read(world(), SavedState::kSelectedCarIndex);
   Invoke("SpawnSelectedPlayer", kSpawnDelay);
 }
+
+void Player::OnDestroy() { PlayerControl::Unregister(*this); }
 
 void Player::Start() {
   engine::GameObject* panel = PausePanel();
@@ -328,10 +331,7 @@ engine::Routine Player::FadePanel(float startAlpha, float endAlpha, float durati
       if (_movements) _movements->SetEnabled(false);
       const GameCanvasControl* canvas = Canvas();
       if (!canvas || canvas->gameState != GameState::LevelCompleted) {
-        if (engine::Component* ads =
-                ad_controller::Find(world(), "the interstitial of the pause")) {
-          ad_controller::Call(*ads, "ShowInterstitialAd");
-        }
+        Ads::Get("the interstitial of the pause").ShowInterstitialAd();
       }
     }
     co_await engine::NextFrame();

@@ -11,6 +11,7 @@
 #include "engine/scene/Routine.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/ports/PlayerControlPort.h"
 
 namespace game {
 
@@ -23,7 +24,10 @@ class PathFollower;
 //
 // Pause states: running, slowing down (isPausing), paused (isGamePaused, isPausePanalAppear) and
 // resuming. The pause eases on real time, so it works while the game clock stands still.
-class Player : public engine::Component {
+//
+// The game canvas drives it through the player-control port, which the first live Player
+// provides.
+class Player : public engine::Component, public PlayerControlPort {
   TOBOGGAN_COMPONENT(Player)
 
  public:
@@ -73,12 +77,13 @@ class Player : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   void SpawnSelectedPlayer();
-  void PlayAnim();
-  void StartGame();
+  void PlayAnim() override;
+  void StartGame() override;
   void PauseGame();
-  void ResumeGame();
+  void ResumeGame() override;
   void OnPausePanelPointerDown();
   void DisallowControl();
   void FlyRotation(float _mouseX);

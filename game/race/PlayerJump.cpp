@@ -3,10 +3,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/GameObject.h"
+#include "game/ports/TutorialPort.h"
 #include "game/race/AIPathFollower.h"
 #include "game/race/CarContact.h"
 #include "game/race/PathFollower.h"
-#include "game/race/TutorialFlags.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ void PlayerJump::OnTriggerEnter(engine::Collider& other) {
 void PlayerJump::OnCollisionEnter(const engine::Collision& collision) {
   const engine::GameObject* car = car_contact::OtherObject(collision);
   if (!car || car_contact::KindOf(*car) != car_contact::CarKind::Player) return;
-  tutorial_flags::Raise(world(), "isTrigerDoneUp");
+  RaiseTutorialFlag(TutorialFlag::isTrigerDoneUp);
   if (PathFollower* follower = PathFollower::instance.get()) follower->isTutorial = false;
 }
 

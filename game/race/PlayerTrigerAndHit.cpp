@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collision.h"
+#include "game/ports/TutorialPort.h"
 #include "game/race/AI.h"
 #include "game/race/AIPathFollower.h"
 #include "game/race/CarContact.h"
-#include "game/race/TutorialFlags.h"
 
 namespace game {
 
@@ -31,7 +31,7 @@ void PlayerTrigerAndHit::OnCollisionEnter(const engine::Collision& collision) {
   nearestFound = true;
   engine::Log::Info("PlayerTriger");
   SetAiCarRunning(true);
-  tutorial_flags::Raise(world(), "isTrigerDone");
+  RaiseTutorialFlag(TutorialFlag::isTrigerDone);
 }
 
 void PlayerTrigerAndHit::SetAiCarRunning(bool running) {

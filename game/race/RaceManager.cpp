@@ -4,12 +4,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Methods.h"
-#include "engine/scene/Value.h"
 #include "engine/scene/World.h"
 #include "engine/ui/WorldText.h"
-#include "game/flow/AdController.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/LevelLoader.h"
+#include "game/ports/AdPort.h"
 
 namespace game {
 
@@ -55,15 +54,7 @@ bool RaceManager::SixCounters(std::span<const engine::Ref<DistanceCounter>> dis)
 }
 
 void RaceManager::SkipLevel() {
-  engine::Component* ads = ad_controller::Find(world(), "the skip-level rewarded video");
-  if (!ads) return;
-  const engine::Value reward(kSkipLevelReward);
-  engine::Value result;
-  std::string error;
-  if (!ads->CallMethod("ShowRewardedVideoAd", std::span<const engine::Value>(&reward, 1), result,
-                       error)) {
-    engine::Log::Error("MediationAdController.ShowRewardedVideoAd could not be called: {}", error);
-  }
+  Ads::Get("the skip-level rewarded video").ShowRewardedVideoAd(RewardKind::SkipLevel);
 }
 
 void RaceManager::SkipLevelOnVideoReward() {

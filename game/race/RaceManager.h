@@ -20,8 +20,6 @@ class RaceManager : public engine::Component {
  public:
   static constexpr int kCars = 6;
   static constexpr const char* kRankTexts[kCars] = {"1st", "2nd", "3rd", "4th", "5th", "6th"};
-  // The reward key of the skip-level rewarded video.
-  static constexpr const char* kSkipLevelReward = "SkipLevel";
 
   // Set at creation; the rewarded-video dispatch reaches the skip-level reward through it.
   static inline engine::Ref<RaceManager> instance;

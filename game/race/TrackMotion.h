@@ -5,6 +5,7 @@
 #include "engine/fx/TrailEffect.h"
 #include "engine/path/EndOfPathInstruction.h"
 #include "engine/scene/Object.h"
+#include "game/flow/GameConstants.h"
 
 namespace engine {
 class Transform;
@@ -20,9 +21,6 @@ class DistanceCounter;
 // cars' followers): the arc length advance, the lean of the body, the probes that find the track
 // surface, the glide, and switching the car's effects.
 namespace track_motion {
-
-// Track surfaces live on physics layer 9; every probe casts against it alone.
-inline constexpr int kTrackLayerMask = 1 << 9;
 
 // --- effects (a missing one is skipped) ---
 

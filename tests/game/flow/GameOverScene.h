@@ -16,21 +16,19 @@
 #include "game/flow/GameOverPanelControl.h"
 #include "game/flow/LevelLoader.h"
 #include "game/flow/SavedState.h"
+#include "game/ports/AnalyticsPort.h"
 
 namespace game::testing {
 
-// The service manager as the game-over panel reaches it: by type name, with the event method the
-// panel calls by name. It keeps every event it is given.
-class ORLA_CloudManager final : public engine::Component {
+// The service manager as the game-over panel reports to it: the analytics port's provider. It
+// keeps every event it is given.
+class ORLA_CloudManager final : public engine::Component, public AnalyticsPort {
   TOBOGGAN_COMPONENT(ORLA_CloudManager)
  public:
   std::vector<std::string> events;
-  void LogAnalyticsEvent(const std::string& name) { events.push_back(name); }
-  const engine::MethodTable* Methods() const override {
-    static const engine::MethodTable table =
-        engine::MethodTable().Add("LogAnalyticsEvent", &ORLA_CloudManager::LogAnalyticsEvent);
-    return &table;
-  }
+  void Awake() override { Analytics::Register(*this, *this); }
+  void OnDestroy() override { Analytics::Unregister(*this); }
+  void LogEvent(std::string_view name) override { events.emplace_back(name); }
 };
 
 // Sound output that remembers the one-shots it was asked to play.

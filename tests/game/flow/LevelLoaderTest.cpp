@@ -14,7 +14,7 @@
 namespace game {
 namespace {
 
-using testing::Ads;
+using testing::AdRig;
 using testing::FlowRig;
 using testing::MakeAds;
 
@@ -203,7 +203,7 @@ TEST(LevelLoaderTest, WithoutAnAdControllerTheNextSceneFollowsAfterBothDelays) {
 
 TEST(LevelLoaderTest, InterstitialComesBetweenTheRacesUnderTheLoadingCover) {
   FlowRig rig;
-  Ads ads = MakeAds(rig.world(), false);
+  AdRig ads = MakeAds(rig.world(), false);
   engine::LogCapture capture;
   const std::string interstitial = "MediationAdController.ShowInterstitialAd";
   LevelLoader::Instance(rig.world()).LoadLevel();
@@ -221,7 +221,7 @@ TEST(LevelLoaderTest, InterstitialComesBetweenTheRacesUnderTheLoadingCover) {
 
 TEST(LevelLoaderTest, WithAdsPausedTheNextSceneLoadsAtOnce) {
   FlowRig rig;
-  Ads ads = MakeAds(rig.world(), true);
+  AdRig ads = MakeAds(rig.world(), true);
   engine::LogCapture capture;
   LevelLoader::Instance(rig.world()).LoadLevel();
   rig.world().Step(FlowRig::kDt);

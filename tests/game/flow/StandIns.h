@@ -8,72 +8,61 @@
 #include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
 
-// Stand-ins for the components of the libraries above the level flow (player control, the ad
-// controller with its pause timer), with the type, field and method names the flow reaches them
-// by. Each one logs its calls at info level as "Type.Method", so a test can read the order of
-// everything from one log.
+#include "game/ports/AdPort.h"
+#include "game/ports/PlayerControlPort.h"
+#include "tests/game/PortStandIns.h"
+
+// Stand-ins for the providers of the ports the level flow and the canvas call (player control,
+// the ad controller with its pause timer and loading cover). Each one registers at creation and
+// logs its calls at info level as "Type.Method", so a test can read the order of everything from
+// one log.
 namespace game::testing {
 
 inline void Note(const char* call) { engine::Log::Info(call); }
 
-class Player final : public engine::Component {
+class Player final : public engine::Component, public PlayerControlPort {
   TOBOGGAN_COMPONENT(Player)
  public:
-  void StartGame() { Note("Player.StartGame"); }
-  void PlayAnim() { Note("Player.PlayAnim"); }
-  void ResumeGame() { Note("Player.ResumeGame"); }
-  const engine::MethodTable* Methods() const override {
-    static const engine::MethodTable table = engine::MethodTable()
-                                                 .Add("StartGame", &Player::StartGame)
-                                                 .Add("PlayAnim", &Player::PlayAnim)
-                                                 .Add("ResumeGame", &Player::ResumeGame);
-    return &table;
-  }
+  void Awake() override { PlayerControl::Register(*this, *this); }
+  void OnDestroy() override { PlayerControl::Unregister(*this); }
+  void StartGame() override { Note("Player.StartGame"); }
+  void PlayAnim() override { Note("Player.PlayAnim"); }
+  void ResumeGame() override { Note("Player.ResumeGame"); }
 };
 
-class ORLA_AdPauseTimer final : public engine::Component {
-  TOBOGGAN_COMPONENT(ORLA_AdPauseTimer)
- public:
-  bool adsPaused = false;
-  void Reflect(engine::FieldVisitor& v) override { v.Field("adsPaused", adsPaused); }
-};
-
-class MediationAdController final : public engine::Component {
+class MediationAdController final : public engine::Component, public AdStandIn {
   TOBOGGAN_COMPONENT(MediationAdController)
  public:
-  engine::Ref<ORLA_AdPauseTimer> pauseTimer;
+  bool adsPaused = false;
   engine::Ref<engine::GameObject> adLoadingScreen;
-  void ShowInterstitialAd() { Note("MediationAdController.ShowInterstitialAd"); }
-  void HideRect() { Note("MediationAdController.HideRect"); }
-  void ShowBanner() { Note("MediationAdController.ShowBanner"); }
-  void Reflect(engine::FieldVisitor& v) override {
-    v.Field("pauseTimer", pauseTimer);
-    v.Field("adLoadingScreen", adLoadingScreen);
+  void Awake() override { Ads::Register(*this, *this); }
+  void OnDestroy() override { Ads::Unregister(*this); }
+  void ShowInterstitialAd() override { Note("MediationAdController.ShowInterstitialAd"); }
+  void ShowRewardedVideoAd(RewardKind) override {
+    Note("MediationAdController.ShowRewardedVideoAd");
   }
-  const engine::MethodTable* Methods() const override {
-    static const engine::MethodTable table =
-        engine::MethodTable()
-            .Add("ShowInterstitialAd", &MediationAdController::ShowInterstitialAd)
-            .Add("HideRect", &MediationAdController::HideRect)
-            .Add("ShowBanner", &MediationAdController::ShowBanner);
-    return &table;
+  void ShowBanner() override { Note("MediationAdController.ShowBanner"); }
+  void HideBanner() override { Note("MediationAdController.HideBanner"); }
+  void ShowRect() override { Note("MediationAdController.ShowRect"); }
+  void HideRect() override { Note("MediationAdController.HideRect"); }
+  void SetAdLoadingScreen(bool shown) override {
+    if (adLoadingScreen) adLoadingScreen->SetActive(shown);
   }
+  bool AdsPaused() const override { return adsPaused; }
 };
 
-// An ad controller that lives across scene loads, with its pause timer and loading cover (hidden).
-struct Ads {
+// An ad controller that lives across scene loads, with its loading cover (hidden).
+struct AdRig {
   MediationAdController* controller;
-  ORLA_AdPauseTimer* timer;
   engine::GameObject* cover;
 };
 
-inline Ads MakeAds(engine::World& world, bool paused) {
+inline AdRig MakeAds(engine::World& world, bool paused) {
   engine::GameObject& holder = world.CreateObject("Ads");
   world.DontDestroyOnLoad(holder);
-  Ads ads{&holder.AddComponent<MediationAdController>(), &holder.AddComponent<ORLA_AdPauseTimer>(),
-          &world.CreateObject("AdLoadingScreen", &holder.transform())};
-  ads.timer->adsPaused = paused;
-  ads.controller->pauseTimer = *ads.timer;
+  AdRig ads{&holder.AddComponent<MediationAdController>(),
+            &world.CreateObject("AdLoadingScreen", &holder.transform())};
+  ads.controller->adsPaused = paused;
   ads.controller->adLoadingScreen = *ads.cover;
   ads.cover->SetActive(false);
   return ads;

@@ -27,27 +27,25 @@
 #include "game/race/BumperType.h"
 #include "game/race/PathFollower.h"
 #include "game/race/PlayerBumper.h"
+#include "tests/game/PortStandIns.h"
 
 namespace game::testing::hazards {
 
-// The tutorial manager and the ad controller come later; these carry the names the hazards reach
-// them by.
-class TutorialManager final : public engine::Component {
+// Providers of the tutorial and ad ports, as the hazards meet them.
+class TutorialManager final : public engine::Component, public testing::TutorialStandIn {
   TOBOGGAN_COMPONENT(TutorialManager)
  public:
-  bool isTrigerDone = false;
-  bool isTrigerDoneUp = false;
-  void Reflect(engine::FieldVisitor& v) override {
-    v.Field("isTrigerDone", isTrigerDone);
-    v.Field("isTrigerDoneUp", isTrigerDoneUp);
-  }
+  void Awake() override { Tutorial::Register(*this, *this); }
+  void OnDestroy() override { Tutorial::Unregister(*this); }
 };
 
-class MediationAdController final : public engine::Component {
+class MediationAdController final : public engine::Component, public testing::AdStandIn {
   TOBOGGAN_COMPONENT(MediationAdController)
  public:
   engine::Ref<engine::AudioSource> P_Audio;
-  void Reflect(engine::FieldVisitor& v) override { v.Field("P_Audio", P_Audio); }
+  void Awake() override { Ads::Register(*this, *this); }
+  void OnDestroy() override { Ads::Unregister(*this); }
+  engine::AudioSource* PlayerAudio() const override { return P_Audio.get(); }
 };
 
 // What the physics step reports to the other side of a solid contact with `collider`.

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Value.h"
 #include "engine/services/Haptics.h"
+#include "tests/game/PortStandIns.h"
 #include "tests/game/race/CarRig.h"
 
 namespace game::testing {
@@ -304,6 +305,50 @@ TEST_F(RacingCar, CountDownStartsTheRaceAfterFourSecondsOfGameTime) {
   EXPECT_TRUE(rig.backLight1->emitting);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Start.........."), 1);
 }
+
+// --- the tutorial's steering hints ---------------------------------------------------------------
+
+class TutorialManager final : public engine::Component, public TutorialStandIn {
+  TOBOGGAN_COMPONENT(TutorialManager)
+ public:
+  void Awake() override { Tutorial::Register(*this, *this); }
+  void OnDestroy() override { Tutorial::Unregister(*this); }
+};
+
+struct HintCase {
+  const char* name;
+  TutorialFlag armed;
+  float deviation;
+  int right, rightRight, rightLeft;  // hides asked for in one frame
+};
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
+
+class TutorialHints : public RacingCar, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(TutorialHints, AnArmedHintGoesOnceTheCarHasMovedToItsSide) {
+  const HintCase& c = GetParam();
+  TutorialManager& tutorial = rig.world.CreateObject("Tutorial").AddComponent<TutorialManager>();
+  tutorial.RaiseFlag(c.armed);
+  rig.StartRace();
+  rig.follower->deviation = c.deviation;
+  tutorial.hiddenRight = tutorial.hiddenRightRight = tutorial.hiddenRightLeft = 0;
+  rig.Frames(1);
+  EXPECT_EQ(tutorial.hiddenRight, c.right);
+  EXPECT_EQ(tutorial.hiddenRightRight, c.rightRight);
+  EXPECT_EQ(tutorial.hiddenRightLeft, c.rightLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, TutorialHints,
+    ::testing::Values(HintCase{"FirstRightSteered", TutorialFlag::isTrigerDone, 0.3f, 1, 0, 0},
+                      HintCase{"FirstRightNotYet", TutorialFlag::isTrigerDone, 0.2f, 0, 0, 0},
+                      HintCase{"RightSteered", TutorialFlag::isSwiptRight, 0.25f, 0, 1, 0},
+                      HintCase{"RightSteeredLeft", TutorialFlag::isSwiptRight, -0.5f, 0, 0, 0},
+                      HintCase{"LeftSteered", TutorialFlag::isSwiptLeft, -0.25f, 0, 0, 1},
+                      HintCase{"LeftNotYet", TutorialFlag::isSwiptLeft, -0.2f, 0, 0, 0},
+                      HintCase{"JumpPadFlagHidesNothing", TutorialFlag::isTrigerDoneUp, 0.5f, 0, 0,
+                               0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game::testing

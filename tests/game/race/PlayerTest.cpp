@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Methods.h"
+#include "tests/game/PortStandIns.h"
 #include "tests/game/race/CarRig.h"
 
 namespace game::testing {
@@ -402,17 +403,14 @@ INSTANTIATE_TEST_SUITE_P(
         NoPauseCase{"LevelFailed", false, 0, GameState::LevelFailed, false, false, false, true},
         NoPauseCase{"MatchMaking", false, 0, GameState::None, true, false, false, true}));
 
-// Stands in for the ad controller, which the pause reaches by its type and method names.
-class MediationAdController : public engine::Component {
+// Stands in for the ad controller, counting the interstitials the pause asks for.
+class MediationAdController : public engine::Component, public AdStandIn {
   TOBOGGAN_COMPONENT(MediationAdController)
 
  public:
-  void ShowInterstitialAd() { ++requests; }
-  const engine::MethodTable* Methods() const override {
-    static const engine::MethodTable table =
-        engine::MethodTable().Add("ShowInterstitialAd", &MediationAdController::ShowInterstitialAd);
-    return &table;
-  }
+  void Awake() override { Ads::Register(*this, *this); }
+  void OnDestroy() override { Ads::Unregister(*this); }
+  void ShowInterstitialAd() override { ++requests; }
   int requests = 0;
 };
 

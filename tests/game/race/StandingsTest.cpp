@@ -19,6 +19,7 @@
 #include "game/race/DistanceCounter.h"
 #include "game/race/RaceManager.h"
 #include "game/race/UiManager.h"
+#include "tests/game/PortStandIns.h"
 
 namespace game {
 namespace {
@@ -375,16 +376,15 @@ TEST_F(HudTest, TheLeaderboardRowsSlideInOneAfterAnother) {
 
 // --- Skipping a level -------------------------------------------------------------------------
 
-// An ad controller with the one operation the skip-level button asks of it.
-class MediationAdController final : public engine::Component {
+// An ad controller that keeps the rewards it is asked for.
+class MediationAdController final : public engine::Component, public testing::AdStandIn {
   TOBOGGAN_COMPONENT(MediationAdController)
  public:
   std::vector<std::string> rewardsAsked;
-  void ShowRewardedVideoAd(std::string reward) { rewardsAsked.push_back(reward); }
-  const engine::MethodTable* Methods() const override {
-    static const engine::MethodTable table = engine::MethodTable().Add(
-        "ShowRewardedVideoAd", &MediationAdController::ShowRewardedVideoAd);
-    return &table;
+  void Awake() override { Ads::Register(*this, *this); }
+  void OnDestroy() override { Ads::Unregister(*this); }
+  void ShowRewardedVideoAd(RewardKind reward) override {
+    rewardsAsked.emplace_back(RewardKindName(reward));
   }
 };
 

@@ -1,0 +1,54 @@
+#include "game/ports/AdPort.h"
+
+#include <array>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::array<std::pair<RewardKind, std::string_view>, 3> kRewardNames{{
+    {RewardKind::UnlockCharacter, "UnlockCharacter"},
+    {RewardKind::UnlockFrame, "UnlockFrame"},
+    {RewardKind::SkipLevel, "SkipLevel"},
+}};
+
+class NoAds final : public AdPort {
+ public:
+  void ShowInterstitialAd() override {}
+  void ShowRewardedVideoAd(RewardKind) override {}
+  void ShowBanner() override {}
+  void HideBanner() override {}
+  void ShowRect() override {}
+  void HideRect() override {}
+  void SetAdLoadingScreen(bool) override {}
+  bool AdsPaused() const override { return false; }
+  engine::AudioSource* PlayerAudio() const override { return nullptr; }
+};
+
+}  // namespace
+
+std::string_view RewardKindName(RewardKind kind) {
+  for (const auto& [k, name] : kRewardNames)
+    if (k == kind) return name;
+  return {};
+}
+
+std::optional<RewardKind> RewardKindNamed(std::string_view name) {
+  for (const auto& [kind, n] : kRewardNames)
+    if (n == name) return kind;
+  return std::nullopt;
+}
+
+AdPort& AdPort::None() {
+  static NoAds none;
+  return none;
+}
+
+void AdPort::ReportMissing(std::string_view what) {
+  engine::Log::Warning("MediationAdController is missing: {} skipped", what);
+}
+
+}  // namespace game

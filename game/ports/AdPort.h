@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "game/ports/Port.h"
+
+namespace engine {
+class AudioSource;
+}
+
+namespace game {
+
+// What a rewarded video pays out once it has been watched to the end.
+enum class RewardKind { UnlockCharacter, UnlockFrame, SkipLevel };
+
+// The reward's name as the ad controller and its reward dispatch know it ("UnlockCharacter",
+// "UnlockFrame", "SkipLevel").
+std::string_view RewardKindName(RewardKind kind);
+// The reward kind of a name, or nothing for a name that is none of them.
+std::optional<RewardKind> RewardKindNamed(std::string_view name);
+
+// The ad controller (MediationAdController) as the screens, the level flow and the race ask it
+// for ads. Provided by the advertising subsystem's controller.
+class AdPort {
+ public:
+  virtual void ShowInterstitialAd() = 0;
+  virtual void ShowRewardedVideoAd(RewardKind reward) = 0;
+  virtual void ShowBanner() = 0;
+  virtual void HideBanner() = 0;
+  // The medium rectangles.
+  virtual void ShowRect() = 0;
+  virtual void HideRect() = 0;
+  // Shows or hides the cover shown while an interstitial is on its way.
+  virtual void SetAdLoadingScreen(bool shown) = 0;
+  // Whether the pause timer holds interstitials back.
+  virtual bool AdsPaused() const = 0;
+  // The sound source the player's reactions play on (P_Audio), or null.
+  virtual engine::AudioSource* PlayerAudio() const = 0;
+
+  static AdPort& None();
+  static void ReportMissing(std::string_view what);
+
+ protected:
+  ~AdPort() = default;
+};
+
+using Ads = Port<AdPort>;
+
+}  // namespace game
