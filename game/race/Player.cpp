@@ -76,14 +76,12 @@ void Player::Reflect(engine::FieldVisitor& v) {
   v.Field("targetRotation", targetRotation);
 }
 
+// The race start and the resume reach player control through its port, not by name.
 const engine::MethodTable* Player::Methods() const {
   static const engine::MethodTable table =
       engine::MethodTable()
           .Add("SpawnSelectedPlayer", &Player::SpawnSelectedPlayer)
-          .Add("PlayAnim", &Player::PlayAnim)
-          .Add("StartGame", &Player::StartGame)
           .Add("PauseGame", &Player::PauseGame)
-          .Add("ResumeGame", &Player::ResumeGame)
           .Add("OnPausePanelPointerDown", &Player::OnPausePanelPointerDown)
           .Add("DisallowControl", &Player::DisallowControl)
           .Add("FlyRotation", &Player::FlyRotation)
