@@ -28,10 +28,21 @@ using track_motion::Stop;
 
 namespace {
 
-// The landing probe reaches this far below the gliding root.
-constexpr float kLandingProbeLength = 1.0f;
-// The climb takes this long (game time).
-constexpr float kClimbSeconds = 0.4f;
+// The player's car before scene configuration. Its glide goes on while the clock stands still.
+constexpr CarFollower::Tuning kPlayerTuning{
+    .endOfPathInstruction = engine::EndOfPathInstruction::Loop,
+    .maxSpeed = 7.0f,
+    .acceleration = 5.0f,
+    .tobogganWidth = 2.0f,
+    .offsetFromGround = 0.0f,
+    .ejectionThresold = 0.0f,
+    .ejectionForce = 0.0f,
+    .flyingSpeed = 1.0f,
+    .fallSpeed = 1.0f,
+    .canFly = false,
+    .landingProbeLength = 1.0f,
+    .glidesOnPhysicsStep = true,
+    .pushLocksSteering = true};
 // The landing boost lasts this long (real time), after which the top speed is fixed.
 constexpr float kLandBoostSeconds = 1.5f;
 constexpr float kSpeedAfterLandBoost = 50.0f;
@@ -52,67 +63,33 @@ float AngleBetween(Vector3 from, Vector3 to) {
 
 }  // namespace
 
+PathFollower::PathFollower() : CarFollower(kPlayerTuning) {}
+
 void PathFollower::Reflect(engine::FieldVisitor& v) {
+  CarFollower::Reflect(v);
   v.Field("isTutorial", isTutorial);
-  v.Field("trackPath", trackPath);
-  v.Field("Current_Player", Current_Player);
-  v.Field("endOfPathInstruction", endOfPathInstruction);
-  v.Field("speed", speed);
-  v.Field("MaxSpeed", MaxSpeed);
-  v.Field("acclearionRate", acclearionRate);
-  v.Field("minSpeed", minSpeed);
-  v.Field("declarationRate", declarationRate);
-  v.Field("distanceTravelled", distanceTravelled);
-  v.Field("finishlineDistance", finishlineDistance);
-  v.Field("distanceCovered", distanceCovered);
-  v.Field("startDistance", startDistance);
-  v.Field("EvaluatedPosition", EvaluatedPosition);
-  v.Field("rot", rot);
   v.Field("mainCarRot", mainCarRot);
   v.Field("childCarRot", childCarRot);
-  v.Field("deviation", deviation);
-  v.Field("tobogganWidth", tobogganWidth);
-  v.Field("offsetFromGround", offsetFromGround);
-  v.Field("absDeviationAcceleration", absDeviationAcceleration);
-  v.Field("onPath", onPath);
-  v.Field("deviationModifAuthorization", deviationModifAuthorization);
-  v.Field("speedMultiplicator", speedMultiplicator);
-  v.Field("ejectionThresold", ejectionThresold);
-  v.Field("ejectionForce", ejectionForce);
-  v.Field("_lastDeviation", _lastDeviation);
-  v.Field("flyingSpeed", flyingSpeed);
-  v.Field("fallSpeed", fallSpeed);
+  v.Field("minSpeed", minSpeed);
+  v.Field("declarationRate", declarationRate);
+  v.Field("finishlineDistance", finishlineDistance);
   v.Field("roadCam", roadCam);
-  v.Field("istransation", istransation);
-  v.Field("backLight1", backLight1);
-  v.Field("backLight2", backLight2);
   v.Field("skidMark1", skidMark1);
   v.Field("skidMark2", skidMark2);
   v.Field("skidT1", skidT1);
   v.Field("skidT2", skidT2);
   v.Field("warpEffect", warpEffect);
-  v.Field("spark", spark);
-  v.Field("dropspark", dropspark);
-  v.Field("nos", nos);
-  v.Field("dust", dust);
   v.Field("dead", dead);
   v.Field("isCountdown", isCountdown);
-  v.Field("isStart", isStart);
-  v.Field("isfinish", isfinish);
-  v.Field("canFly", canFly);
   v.Field("falltimeCounter", falltimeCounter);
   v.Field("WingLeft", WingLeft);
   v.Field("WingRight", WingRight);
-  v.Field("Car", Car);
   v.Field("CameraLookAt", CameraLookAt);
   v.Field("leftWingTrail", leftWingTrail);
   v.Field("RightWingTrail", RightWingTrail);
-  v.Field("distance", distance);
   v.Field("playerControl", playerControl);
-  v.Field("landBoost", landBoost);
   v.Field("solidcar", solidcar);
   v.Field("brokencar", brokencar);
-  v.Field("finishDistanceTravelled", finishDistanceTravelled);
   v.Field("currentAnimalIndex", currentAnimalIndex);
   v.Field("childSavedPosition", childSavedPosition);
   v.Field("isReturningRight", isReturningRight);
@@ -121,20 +98,13 @@ void PathFollower::Reflect(engine::FieldVisitor& v) {
 
 const engine::MethodTable* PathFollower::Methods() const {
   static const engine::MethodTable table =
-      engine::MethodTable()
+      SharedMethods()
           .Add("CameraLookAtControl", &PathFollower::CameraLookAtControl)
-          .Add("OnPathChanged", &PathFollower::OnPathChanged)
           .Add("StartFly", &PathFollower::StartFly)
           .Add("Land", &PathFollower::Land)
           .Add("LandDeviation", &PathFollower::LandDeviation)
           .Add("ShakeCamera", &PathFollower::ShakeCamera)
-          .Add("ApplyTempMultiplicator", &PathFollower::ApplyTempMultiplicator)
-          .Add("ApplyTempDeviation", &PathFollower::ApplyTempDeviation)
-          .Add("ApplyDeviationStop", &PathFollower::ApplyDeviationStop)
           .Add("WingActivity", &PathFollower::WingActivity)
-          .Add("DeviationStop", &PathFollower::StartDeviationStop)
-          .Add("TempDeviation", &PathFollower::StartTempDeviation)
-          .Add("TempMultiplicator", &PathFollower::StartTempMultiplicator)
           .Add("IncreaseCamerasmoothness", &PathFollower::StartIncreaseCamerasmoothness)
           .Add("CountDown", &PathFollower::StartCountDown);
   return &table;
@@ -145,8 +115,7 @@ const engine::MethodTable* PathFollower::Methods() const {
 
 void PathFollower::Awake() {
   instance = engine::Ref<PathFollower>(this);
-  distance = engine::Ref<DistanceCounter>(gameObject().GetComponent<DistanceCounter>());
-  Car = engine::Ref<engine::Transform>(transform().GetChild(0));
+  CarFollower::Awake();
 }
 
 void PathFollower::Start() {
@@ -159,12 +128,8 @@ void PathFollower::Start() {
   isCountdown = false;
   isStart = false;
   canFly = true;
-  if (const engine::VertexPath* path = Path()) {
-    distanceTravelled = startDistance;
-    EvaluatedPosition = path->GetPointAtDistance(distanceTravelled, endOfPathInstruction);
-    rot = Quaternion::identity();
-    transform().SetPositionAndRotation(EvaluatedPosition, Quaternion::identity());
-  }
+  if (Path()) rot = Quaternion::identity();
+  PlaceAtStartDistance();
 }
 
 void PathFollower::ReportMissingReferences() const {
@@ -178,31 +143,8 @@ void PathFollower::ReportMissingReferences() const {
 // ---------------------------------------------------------------------------------------------
 // Frame step
 
-void PathFollower::LateUpdate() {
-  const float dt = time().deltaTime();
+void PathFollower::BeforeFrameStep() {
   if (isStart) SetBackLightsEmitting(true);
-
-  const engine::VertexPath* path = Path();
-  if (!isStart && path) WaitingPlacement();
-
-  if (path && isStart) speed = track_motion::Accelerated(speed, MaxSpeed, acclearionRate, dt);
-
-  if (path && onPath) {
-    if (isStart && !istransation) OnTrackStep(dt);
-  } else if (!onPath) {
-    AirStep(dt);
-  }
-
-  Bookkeeping();
-}
-
-const engine::VertexPath* PathFollower::Path() const {
-  return trackPath ? trackPath->path().get() : nullptr;
-}
-
-Vector3 PathFollower::SamplePath() {
-  return track_motion::SamplePath(*Path(), distanceTravelled, endOfPathInstruction,
-                                  EvaluatedPosition, rot);
 }
 
 bool PathFollower::ProbeGround(const engine::Transform& root, Vector3& target) const {
@@ -223,11 +165,7 @@ void PathFollower::WaitingPlacement() {
 }
 
 void PathFollower::OnTrackStep(float dt) {
-  distanceCovered = distanceTravelled - startDistance;
-  distanceTravelled = track_motion::Advanced(distanceTravelled, dt, speed, speedMultiplicator,
-                                             deviation, isfinish, finishDistanceTravelled);
-
-  const Vector3 e = SamplePath();
+  const Vector3 e = AdvanceAlongPath(dt);
   mainCarRot = Quaternion::Euler(e.x, e.y, 0.0f);
   transform().SetPositionAndRotation(EvaluatedPosition, mainCarRot);
   const track_motion::Lean lean = track_motion::RacingLean(e, deviation);
@@ -256,28 +194,7 @@ void PathFollower::OnTrackStep(float dt) {
   if (!isTutorial && std::abs(deviation) > ejectionThresold && canFly) StartFly();
 }
 
-void PathFollower::AirStep(float dt) {
-  engine::Transform& root = transform();
-  if (istransation) {
-    root.SetPosition(root.position() + root.forward() * (flyingSpeed * 0.5f * dt));
-    return;
-  }
-  // The glide moves by the physics step length every frame, so it goes on at time scale 0.
-  const Vector3 position = track_motion::Glide(root, fallSpeed, time().fixedDeltaTime, flyingSpeed);
-
-  const engine::VertexPath* path = Path();
-  if (path && track_motion::TrackBelow(world(), position, kLandingProbeLength)) {
-    distanceTravelled = path->GetClosestDistanceAlongPath(position);
-    distanceCovered = distanceTravelled - startDistance;
-    Land();
-  }
-}
-
-void PathFollower::Bookkeeping() {
-  absDeviationAcceleration = track_motion::DeviationChange(_lastDeviation, deviation);
-  track_motion::ReportDistance(distance, distanceTravelled);
-  TutorialHints();
-}
+void PathFollower::AfterFrameStep(float) { TutorialHints(); }
 
 void PathFollower::TutorialHints() {
   // Only the tutorial level has a tutorial; each hint goes once the car has moved to its side.
@@ -313,12 +230,6 @@ void PathFollower::CameraLookAtControl(bool _landed) {
   CameraLookAt->SetLocalPosition(Vector3{x, 0.0f, 0.0f});
 }
 
-void PathFollower::OnPathChanged() {
-  if (const engine::VertexPath* path = Path()) {
-    distanceTravelled = path->GetClosestDistanceAlongPath(transform().position());
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Flight
 
@@ -342,34 +253,18 @@ void PathFollower::StartFly() {
 engine::Routine PathFollower::MakePlayerFly() {
   onPath = false;
   istransation = true;
-  float t = 0.0f;
-  const float currentYPos = transform().position().y;
-  const float upflyingSpeed = flyingSpeed / 1.5f;
-  Vector3 childPosition = Car ? Car->position() : transform().position();
-  const Vector3 childMiddlePosition{0.0f, 0.0f, 0.0f};
   if (Car) engine::Tweens(world()).LocalRotate(*Car, Vector3{0.0f, 0.0f, 0.0f}, 0.75f);
   SetFlightAttachmentActive(true);
   if (CameraManagement* camera = RaceCamera()) camera->PlayerFlyLand(true);
-
-  while (t < 1.0f) {
-    const float dt = time().deltaTime();
-    t += dt / kClimbSeconds;
-    engine::Transform& root = transform();
-    childPosition += root.forward() * (dt * upflyingSpeed);
-    // The horizontal target starts where the body was, so a car launched from the edge first
-    // slides sideways onto the line of its body while it rises.
-    const Vector3 target =
-        Vector3{childPosition.x, currentYPos, childPosition.z} + Vector3{0.0f, ejectionForce, 0.0f};
-    root.SetPosition(Vector3::Lerp(root.position(), target, t));
-    if (Car) Car->SetLocalPosition(Vector3::Lerp(Car->localPosition(), childMiddlePosition, t));
-    if (CameraLookAt) {
-      CameraLookAt->SetLocalPosition(
-          Vector3::Lerp(CameraLookAt->localPosition(), childMiddlePosition, t));
-    }
-    co_await engine::NextFrame();
-  }
-  istransation = false;
+  co_await Climb();
   SetObjectActive(nos, false);
+}
+
+void PathFollower::OnClimbFrame(float t) {
+  // The look-at point comes in to the centre with the body.
+  if (CameraLookAt) {
+    CameraLookAt->SetLocalPosition(Vector3::Lerp(CameraLookAt->localPosition(), Vector3::zero, t));
+  }
 }
 
 void PathFollower::Land() {
@@ -433,9 +328,7 @@ void PathFollower::Land() {
 void PathFollower::EndLandingBoost() {
   // From the first landing on the car's top speed is this fixed value, whatever it was before.
   MaxSpeed = kSpeedAfterLandBoost;
-  SetObjectActive(nos, false);
-  Stop(dropspark);
-  landBoost = false;
+  CarFollower::EndLandingBoost();
 }
 
 void PathFollower::DetachSkidMarks() {
@@ -462,52 +355,7 @@ void PathFollower::ShakeCamera(float intensity, float time) {
   if (CameraManagement* camera = RaceCamera()) camera->ShakeCamera(intensity, time);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Timed modifiers
-
-void PathFollower::ApplyTempMultiplicator(float multiplicator, float duration) {
-  StartCoroutine(TempMultiplicator(multiplicator, duration));
-}
-
-void PathFollower::ApplyTempDeviation(float modification, float duration) {
-  StartCoroutine(TempDeviation(modification, duration));
-}
-
-void PathFollower::ApplyDeviationStop(float duration) { StartCoroutine(DeviationStop(duration)); }
-
-engine::Routine PathFollower::TempMultiplicator(float multiplicator, float duration) {
-  // Each boost adds its own share and takes back only that, so overlapping boosts add up.
-  speedMultiplicator += multiplicator - 1.0f;
-  SetObjectActive(nos, true);
-  Play(dropspark);
-  ShakeCamera(0.6f, duration + 0.4f);
-  co_await engine::Seconds(duration);
-  speedMultiplicator -= multiplicator - 1.0f;
-  co_await engine::Seconds(duration + 0.4f);
-  SetObjectActive(nos, false);
-  Stop(dropspark);
-}
-
-engine::Routine PathFollower::TempDeviation(float modification, float duration) {
-  deviationModifAuthorization = false;
-  Play(dropspark);
-  // The push is spread over the physics steps of `duration`, the first applied at once.
-  const float h = time().fixedDeltaTime;
-  float timer = 0.0f;
-  while (timer < duration) {
-    deviation += h * (modification / duration);
-    timer += h;
-    co_await engine::NextFixedStep();
-  }
-  deviationModifAuthorization = true;
-  Stop(dropspark);
-}
-
-engine::Routine PathFollower::DeviationStop(float duration) {
-  deviationModifAuthorization = false;
-  co_await engine::Seconds(duration);
-  deviationModifAuthorization = true;
-}
+void PathFollower::OnBoost(float duration) { ShakeCamera(0.6f, duration + 0.4f); }
 
 // ---------------------------------------------------------------------------------------------
 // Wings and the routines the scene may call
@@ -556,11 +404,6 @@ engine::Routine PathFollower::CountDown() {
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
-
-void PathFollower::SetBackLightsEmitting(bool emitting) {
-  SetEmitting(backLight1, emitting);
-  SetEmitting(backLight2, emitting);
-}
 
 void PathFollower::SetSkidMarksEmitting(bool emitting) {
   SetEmitting(skidMark1, emitting);
