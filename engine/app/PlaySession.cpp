@@ -5,7 +5,7 @@
 #include "engine/app/ProceduralSounds.h"
 #include "engine/app/SdlMixerBackend.h"
 #include "engine/render/Renderer.h"
-#include "engine/serial/SceneLoader.h"
+#include "engine/serial/SceneByName.h"
 
 namespace engine {
 
@@ -40,18 +40,8 @@ PlaySession::~PlaySession() {
 }
 
 bool PlaySession::LoadScene(const std::string& nameOrFile, std::string& error) {
-  World& world = runtime_->world();
-  const int index = world.scenes().IndexOf(nameOrFile);
-  if (index >= 0) {
-    world.LoadSceneNow(index);
-    return true;
-  }
-  SceneLoader loader(world, runtime_->registry());
-  LoadError loadError;
-  if (loader.LoadFile(nameOrFile, loadError)) return true;
-  error = "scene '" + nameOrFile +
-          "' is not in the build list and did not load as a file: " + loadError.ToString();
-  return false;
+  return LoadSceneByNameOrFile(runtime_->world(), runtime_->registry(), nameOrFile, nameOrFile,
+                               error);
 }
 
 void PlaySession::Resize(int width, int height) {

@@ -15,7 +15,7 @@
 #include "engine/serial/FieldAccess.h"
 #include "engine/serial/JsonValue.h"
 #include "engine/serial/ObjectPath.h"
-#include "engine/serial/SceneLoader.h"
+#include "engine/serial/SceneByName.h"
 #include "engine/storage/DataDirectory.h"
 
 namespace engine {
@@ -453,16 +453,10 @@ json ReadScenarioFile(const fs::path& file) {
 void LoadScene(Runtime& rt, const fs::path& scenarioFile, const json& scene) {
   if (!scene.is_string()) Fail("/scene", "scene names a build-list scene or a scene file");
   const std::string name = scene;
-  const int index = rt.world().scenes().IndexOf(name);
-  if (index >= 0) {
-    rt.world().LoadSceneNow(index);
-    return;
-  }
-  SceneLoader loader(rt.world(), rt.registry());
-  LoadError error;
-  if (!loader.LoadFile(scenarioFile.parent_path() / name, error))
-    Fail("/scene", "scene '" + name + "' is not in the build list and did not load as a file: " +
-                       error.ToString());
+  std::string error;
+  if (!LoadSceneByNameOrFile(rt.world(), rt.registry(), name, scenarioFile.parent_path() / name,
+                             error))
+    Fail("/scene", error);
 }
 
 void PresetSettings(Runtime& rt, const json& settings) {

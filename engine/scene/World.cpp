@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
 
@@ -241,7 +242,8 @@ GameObject& World::Instantiate(const GameObject& original, Vector3 position, Qua
 void World::BeginBatch() { ++batchDepth_; }
 
 void World::EndBatch() {
-  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  if (!InvariantHolds(batchDepth_ > 0, "World::EndBatch without a matching BeginBatch")) return;
+  if (--batchDepth_ > 0) return;
   std::vector<GameObject*> woken;
   woken.swap(batch_);
   // The whole batch becomes active in the hierarchy first, so hooks see every object of it; then

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -94,6 +95,7 @@ Tween TweenService::Make(Kind kind, Property property, const Object* target, flo
     slots_.emplace_back();
   }
   Slot& slot = slots_[index];
+  InvariantHolds(!slot.live, "a free tween slot is still in use");
   slot.live = true;
   slot.kind = kind;
   slot.property = property;
@@ -577,6 +579,7 @@ void TweenService::Settle() {
   if (busy_ > 0) return;
   for (std::uint32_t index : retired_) {
     Slot& slot = slots_[index];
+    if (!InvariantHolds(!slot.live, "a retired tween slot is still in use")) continue;
     const std::uint32_t generation = slot.generation;
     std::vector<Child> children = std::move(slot.children);
     children.clear();

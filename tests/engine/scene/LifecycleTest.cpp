@@ -207,6 +207,18 @@ TEST_F(LifecycleTest, BatchWakesObjectsTogether) {
   EXPECT_EQ(journal, (Journal{"F.Awake", "F.OnEnable"}));
 }
 
+// An unmatched EndBatch would wake a batch that is still being built; a debug build stops there.
+TEST_F(LifecycleTest, EndBatchWithoutBeginBatchStopsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "release builds keep the guard and go on";
+#else
+  EXPECT_DEATH(world.EndBatch(), "Engine misuse: World::EndBatch without a matching BeginBatch");
+  world.BeginBatch();
+  world.EndBatch();
+  EXPECT_DEATH(world.EndBatch(), "without a matching BeginBatch");
+#endif
+}
+
 TEST_F(LifecycleTest, InstantiateCopiesTheTreeAndWakesTheCopy) {
   GameObject& original = world.CreateObject("Car");
   original.SetTag("Player");
