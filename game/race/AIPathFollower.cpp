@@ -48,7 +48,6 @@ constexpr float kLevelOutSeconds = 0.75f;
 constexpr float kSnapMoveSeconds = 0.05f;
 constexpr float kSnapTurnSeconds = 0.1f;
 constexpr float kRejoinSeconds = 0.051f;
-constexpr float kLandBoostSeconds = 1.5f;
 // After the finish the car eases back to the centre line at this rate (per second).
 constexpr float kFinishCentring = 4.5f;
 
@@ -69,7 +68,6 @@ const engine::MethodTable* AIPathFollower::Methods() const {
           .Add("StartFly", &AIPathFollower::StartFly)
           .Add("StartFlyRamp", &AIPathFollower::StartFlyRamp)
           .Add("Land", &AIPathFollower::Land)
-          .Add("CountDown", &AIPathFollower::StartCountDown)
           .Add("MakePlayerFly", &AIPathFollower::StartMakePlayerFly);
   return &table;
 }
@@ -78,20 +76,11 @@ const engine::MethodTable* AIPathFollower::Methods() const {
 // Creation and start
 
 void AIPathFollower::Start() {
-  ReportMissingReferences();
+  ReportMissingBody("AIPathFollower");
   // Every AI car clears the race-start flag, so the cars wait for this scene's first touch.
   if (LevelLoader* loader = LevelLoader::instance()) loader->TouchStart = false;
-  SetBackLightsEmitting(false);
   SetFireActive(false);
-  isStart = false;
-  canFly = true;
-  PlaceAtStartDistance();
-}
-
-void AIPathFollower::ReportMissingReferences() const {
-  // The car cannot be shown without these; the steps that need one skip it.
-  if (!Car) engine::Log::Error("AIPathFollower: the car body (the root's first child) is missing");
-  if (!distance) engine::Log::Error("AIPathFollower: no DistanceCounter on the car");
+  WaitOnTheGrid();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -146,10 +135,7 @@ void AIPathFollower::AiStart() {}
 // Flight
 
 void AIPathFollower::StartFly() {
-  const Vector3 euler = transform().eulerAngles();
-  transform().SetEulerAngles(Vector3{0.0f, euler.y, 0.0f});
-  SetBackLightsEmitting(false);
-  Stop(dust);
+  LevelForLaunch();
   SetFireActive(true);
   onPath = false;
   istransation = true;
@@ -167,10 +153,7 @@ void AIPathFollower::StartFly() {
 }
 
 void AIPathFollower::StartFlyRamp() {
-  const Vector3 euler = transform().eulerAngles();
-  transform().SetEulerAngles(Vector3{0.0f, euler.y, 0.0f});
-  SetBackLightsEmitting(false);
-  Stop(dust);
+  LevelForLaunch();
   SetFireActive(false);
   onPath = false;
   istransation = true;
@@ -204,7 +187,6 @@ void AIPathFollower::Reseat() {
 
 void AIPathFollower::Land() {
   fallSpeed = 0.0f;
-  landBoost = true;
 
   if (Path()) {
     const Vector3 e = SamplePath();
@@ -224,12 +206,8 @@ void AIPathFollower::Land() {
   SetObjectActive(nos, true);
   SetFireActive(false);
 
-  engine::TweenService& tweens = engine::Tweens(world());
-  tweens
-      .DelayedCall(
-          kLandBoostSeconds, [this] { EndLandingBoost(); }, true)
-      .SetLink(*this);
-  tweens
+  StartLandingBoost();
+  engine::Tweens(world())
       .DelayedCall(
           kRejoinSeconds, [this] { RejoinTrack(); }, true)
       .SetLink(*this);
@@ -252,12 +230,6 @@ engine::Routine AIPathFollower::MakePlayerFly() {
   }
   co_await Climb();
   SetObjectActive(nos, true);
-}
-
-engine::Routine AIPathFollower::CountDown() {
-  co_await engine::Seconds(4.0);
-  isStart = true;
-  SetBackLightsEmitting(true);
 }
 
 // ---------------------------------------------------------------------------------------------

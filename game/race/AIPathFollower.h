@@ -40,11 +40,9 @@ class AIPathFollower : public CarFollower {
   void StartFlyRamp();
   void Land() override;
 
-  engine::Routine CountDown();
   engine::Routine MakePlayerFly();
 
  private:
-  void ReportMissingReferences() const;
   // Puts the root on the centre line at EvaluatedPosition (rot1) and the body on the track with
   // `lean`.
   void Place(const track_motion::Lean& lean);
@@ -58,7 +56,6 @@ class AIPathFollower : public CarFollower {
   void RejoinTrack();
   void SetFireActive(bool active);
 
-  void StartCountDown() { StartCoroutine(CountDown()); }
   void StartMakePlayerFly() { StartCoroutine(MakePlayerFly()); }
 };
 

@@ -1,7 +1,9 @@
 #include "game/race/CarFollower.h"
 
+#include "engine/core/Log.h"
 #include "engine/path/VertexPath.h"
 #include "engine/scene/World.h"
+#include "engine/tween/TweenService.h"
 #include "game/race/DistanceCounter.h"
 #include "game/race/TrackMotion.h"
 
@@ -16,6 +18,8 @@ using track_motion::Stop;
 namespace {
 // The climb takes this long (game time).
 constexpr float kClimbSeconds = 0.4f;
+// The landing boost lasts this long (real time).
+constexpr float kLandBoostSeconds = 1.5f;
 }  // namespace
 
 CarFollower::CarFollower(const Tuning& tuning)
@@ -81,7 +85,8 @@ engine::MethodTable CarFollower::SharedMethods() {
       .Add("ApplyDeviationStop", &CarFollower::ApplyDeviationStop)
       .Add("DeviationStop", &CarFollower::StartDeviationStop)
       .Add("TempDeviation", &CarFollower::StartTempDeviation)
-      .Add("TempMultiplicator", &CarFollower::StartTempMultiplicator);
+      .Add("TempMultiplicator", &CarFollower::StartTempMultiplicator)
+      .Add("CountDown", &CarFollower::StartCountDown);
 }
 
 void CarFollower::Awake() {
@@ -140,6 +145,19 @@ Vector3 CarFollower::SamplePath() {
                                   EvaluatedPosition, rot);
 }
 
+void CarFollower::ReportMissingBody(std::string_view who) const {
+  // The car cannot be shown without these; the steps that need one skip it.
+  if (!Car) engine::Log::Error("{}: the car body (the root's first child) is missing", who);
+  if (!distance) engine::Log::Error("{}: no DistanceCounter on the car", who);
+}
+
+void CarFollower::WaitOnTheGrid() {
+  SetBackLightsEmitting(false);
+  isStart = false;
+  canFly = true;
+  PlaceAtStartDistance();
+}
+
 void CarFollower::PlaceAtStartDistance() {
   const engine::VertexPath* path = Path();
   if (!path) return;
@@ -186,6 +204,21 @@ engine::Routine CarFollower::Climb() {
     co_await engine::NextFrame();
   }
   istransation = false;
+}
+
+void CarFollower::LevelForLaunch() {
+  const Vector3 euler = transform().eulerAngles();
+  transform().SetEulerAngles(Vector3{0.0f, euler.y, 0.0f});
+  SetBackLightsEmitting(false);
+  Stop(dust);
+}
+
+void CarFollower::StartLandingBoost() {
+  landBoost = true;
+  engine::Tweens(world())
+      .DelayedCall(
+          kLandBoostSeconds, [this] { EndLandingBoost(); }, true)
+      .SetLink(*this);
 }
 
 void CarFollower::EndLandingBoost() {
@@ -239,6 +272,13 @@ engine::Routine CarFollower::DeviationStop(float duration) {
   deviationModifAuthorization = false;
   co_await engine::Seconds(duration);
   deviationModifAuthorization = true;
+}
+
+engine::Routine CarFollower::CountDown() {
+  co_await engine::Seconds(4.0);
+  OnStartSignal();
+  isStart = true;
+  SetBackLightsEmitting(true);
 }
 
 // ---------------------------------------------------------------------------------------------

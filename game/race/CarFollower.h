@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/Math.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/fx/TrailEffect.h"
@@ -113,6 +115,8 @@ class CarFollower : public engine::Component {
   engine::Routine DeviationStop(float duration);
   engine::Routine TempDeviation(float modification, float duration);
   engine::Routine TempMultiplicator(float multiplicator, float duration);
+  // The start signal 4 s after the countdown begins: the car races from then on.
+  engine::Routine CountDown();
 
  protected:
   explicit CarFollower(const Tuning& tuning);
@@ -124,14 +128,21 @@ class CarFollower : public engine::Component {
   const engine::VertexPath* Path() const;
   // The path's pitch and yaw at `distanceTravelled` (EvaluatedPosition and rot refreshed).
   engine::Vector3 SamplePath();
-  // Puts the root at `startDistance` on the path, facing the world's forward.
-  void PlaceAtStartDistance();
+  // Logs the references a car of kind `who` cannot be shown without.
+  void ReportMissingBody(std::string_view who) const;
+  // Back to waiting on the grid: lights off, not started, free to fly, the root at `startDistance`
+  // on the path facing the world's forward.
+  void WaitOnTheGrid();
   // Moves the car along the path for one racing frame; returns the path's Euler angles there.
   engine::Vector3 AdvanceAlongPath(float dt);
   // The rise off the track at a launch: the root climbs `ejectionForce` above where it was,
   // drifting forward, while the body settles onto it. Ends the climbing state.
   engine::Routine Climb();
   void SetBackLightsEmitting(bool emitting);
+  // The launch's first step: the root keeps only its heading, and the lights and dust go out.
+  void LevelForLaunch();
+  // The landing boost: the flag is up now and EndLandingBoost follows 1.5 s later (real time).
+  void StartLandingBoost();
   // The landing boost is over.
   virtual void EndLandingBoost();
 
@@ -142,6 +153,8 @@ class CarFollower : public engine::Component {
   virtual void AfterFrameStep(float) {}
   // A speed boost has just started.
   virtual void OnBoost(float) {}
+  // The countdown's start signal, just before the car starts.
+  virtual void OnStartSignal() {}
   // A frame of the climb, at progress `t` (past 0, up to a little over 1).
   virtual void OnClimbFrame(float) {}
 
@@ -153,9 +166,11 @@ class CarFollower : public engine::Component {
   void StartTempMultiplicator(float multiplicator, float duration) {
     StartCoroutine(TempMultiplicator(multiplicator, duration));
   }
+  void StartCountDown() { StartCoroutine(CountDown()); }
 
  private:
   void AirStep(float dt);
+  void PlaceAtStartDistance();
 
   float landingProbeLength_;
   bool glidesOnPhysicsStep_;

@@ -43,8 +43,7 @@ constexpr CarFollower::Tuning kPlayerTuning{
     .landingProbeLength = 1.0f,
     .glidesOnPhysicsStep = true,
     .pushLocksSteering = true};
-// The landing boost lasts this long (real time), after which the top speed is fixed.
-constexpr float kLandBoostSeconds = 1.5f;
+// After the landing boost the top speed is fixed.
 constexpr float kSpeedAfterLandBoost = 50.0f;
 constexpr float kSkidMarkDetachSeconds = 1.0f;
 
@@ -105,8 +104,7 @@ const engine::MethodTable* PathFollower::Methods() const {
           .Add("LandDeviation", &PathFollower::LandDeviation)
           .Add("ShakeCamera", &PathFollower::ShakeCamera)
           .Add("WingActivity", &PathFollower::WingActivity)
-          .Add("IncreaseCamerasmoothness", &PathFollower::StartIncreaseCamerasmoothness)
-          .Add("CountDown", &PathFollower::StartCountDown);
+          .Add("IncreaseCamerasmoothness", &PathFollower::StartIncreaseCamerasmoothness);
   return &table;
 }
 
@@ -123,21 +121,16 @@ void PathFollower::Start() {
   if (skidMark1) skidT1 = skidMark1->transform().localPosition();
   if (skidMark2) skidT2 = skidMark2->transform().localPosition();
   landBoost = false;
-  SetBackLightsEmitting(false);
   SetSkidMarksEmitting(false);
   isCountdown = false;
-  isStart = false;
-  canFly = true;
   if (Path()) rot = Quaternion::identity();
-  PlaceAtStartDistance();
+  WaitOnTheGrid();
 }
 
 void PathFollower::ReportMissingReferences() const {
-  // The car cannot be shown without these; the steps that need one skip it.
-  if (!Car) engine::Log::Error("PathFollower: the car body (the root's first child) is missing");
+  ReportMissingBody("PathFollower");
   if (!CameraLookAt) engine::Log::Error("PathFollower: CameraLookAt is not set");
   if (!playerControl) engine::Log::Error("PathFollower: playerControl is not set");
-  if (!distance) engine::Log::Error("PathFollower: no DistanceCounter on the car");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,12 +228,8 @@ void PathFollower::CameraLookAtControl(bool _landed) {
 
 void PathFollower::StartFly() {
   FireCarTrigger("runtofly");
-  const Vector3 euler = transform().eulerAngles();
-  transform().SetEulerAngles(Vector3{0.0f, euler.y, 0.0f});
-
-  SetBackLightsEmitting(false);
+  LevelForLaunch();
   SetSkidMarksEmitting(false);
-  Stop(dust);
   SetObjectActive(warpEffect, false);
   Stop(spark);
   Stop(dropspark);
@@ -272,7 +261,6 @@ void PathFollower::Land() {
 
   MaxSpeed += 10.0f;
   speed = MaxSpeed;
-  landBoost = true;
   falltimeCounter = 0.0f;
   fallSpeed = 0.0f;
   if (Car) childSavedPosition = Car->position();
@@ -301,12 +289,8 @@ void PathFollower::Land() {
   if (ProbeGround(transform(), target)) childSavedPosition = target;
 
   SetObjectActive(nos, true);
-  engine::TweenService& tweens = engine::Tweens(world());
-  tweens
-      .DelayedCall(
-          kLandBoostSeconds, [this] { EndLandingBoost(); }, true)
-      .SetLink(*this);
-  tweens
+  StartLandingBoost();
+  engine::Tweens(world())
       .DelayedCall(
           kSkidMarkDetachSeconds, [this] { DetachSkidMarks(); }, true)
       .SetLink(*this);
@@ -395,12 +379,7 @@ engine::Routine PathFollower::IncreaseCamerasmoothness() {
   }
 }
 
-engine::Routine PathFollower::CountDown() {
-  co_await engine::Seconds(4.0);
-  engine::Log::Error("Start..........");
-  isStart = true;
-  SetBackLightsEmitting(true);
-}
+void PathFollower::OnStartSignal() { engine::Log::Error("Start.........."); }
 
 // ---------------------------------------------------------------------------------------------
 // Helpers

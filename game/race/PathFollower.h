@@ -75,7 +75,6 @@ class PathFollower : public CarFollower {
 
   void WingActivity(bool open);
   engine::Routine IncreaseCamerasmoothness();
-  engine::Routine CountDown();
 
  private:
   void ReportMissingReferences() const;
@@ -87,6 +86,7 @@ class PathFollower : public CarFollower {
   void AfterFrameStep(float dt) override;
   void OnBoost(float duration) override;
   void OnClimbFrame(float t) override;
+  void OnStartSignal() override;
   // Hides the tutorial's steering hints the car has just followed.
   void TutorialHints();
   void SetSkidMarksEmitting(bool emitting);
@@ -96,7 +96,6 @@ class PathFollower : public CarFollower {
   void DetachSkidMarks();
 
   void StartIncreaseCamerasmoothness() { StartCoroutine(IncreaseCamerasmoothness()); }
-  void StartCountDown() { StartCoroutine(CountDown()); }
 };
 
 }  // namespace game
