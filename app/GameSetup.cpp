@@ -25,6 +25,7 @@
 #include "game/race/GameManager.h"
 #include "game/race/Ground.h"
 #include "game/race/InputManager.h"
+#include "game/race/Movements.h"
 #include "game/race/NoFlyManager.h"
 #include "game/race/ObstacleControl.h"
 #include "game/race/PathFollower.h"
@@ -35,6 +36,9 @@
 #include "game/race/ProbsManager.h"
 #include "game/race/RaceManager.h"
 #include "game/race/Timer.h"
+#include "game/race/TobogganGenerator.h"
+#include "game/race/TobogganModule.h"
+#include "game/race/TobogganRun.h"
 #include "game/race/TrackMarkings.h"
 #include "game/race/TrackSurface.h"
 #include "game/race/UiManager.h"
@@ -83,6 +87,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::Ground>();
   registry.Register<game::Ai_ID>();
   registry.Register<game::PlayerTrigerAndHit>();
+  registry.Register<game::TobogganModule>();
+  registry.Register<game::TobogganGenerator>();
+  registry.Register<game::Movements>();
+  registry.Register<game::TobogganRun>();
 }
 
 }  // namespace

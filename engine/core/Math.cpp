@@ -144,6 +144,27 @@ Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * Math
 
 Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
 
+Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
+  t = Mathf::Clamp01(t);
+  const float lengthA = a.magnitude();
+  const float lengthB = b.magnitude();
+  if (lengthA < 1e-6f || lengthB < 1e-6f) return Lerp(a, b, t);
+  const Vector3 from = a / lengthA;
+  const Vector3 to = b / lengthB;
+  const float cosine = Mathf::Clamp(Dot(from, to), -1.0f, 1.0f);
+  // The unit vector perpendicular to `from` in the plane towards `to`; for opposite directions
+  // any perpendicular will do.
+  Vector3 side = to - from * cosine;
+  if (side.sqrMagnitude() < 1e-12f) {
+    if (cosine > 0.0f) return from * Mathf::LerpUnclamped(lengthA, lengthB, t);
+    side = Cross(from, std::fabs(from.y) < 0.9f ? up : right);
+  }
+  side = side.normalized();
+  const float angle = std::acos(cosine) * t;
+  return (from * std::cos(angle) + side * std::sin(angle)) *
+         Mathf::LerpUnclamped(lengthA, lengthB, t);
+}
+
 Vector3 Vector3::MoveTowards(Vector3 cur, Vector3 target, float maxDelta) {
   if (maxDelta <= 0.0f) return cur;
   const Vector3 toTarget = target - cur;

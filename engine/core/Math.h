@@ -142,6 +142,10 @@ struct Vector3 {
   // a + (b - a) * clamp(t, 0, 1).
   static Vector3 Lerp(Vector3 a, Vector3 b, float t);
   static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t);
+  // Spherical blend, t clamped to [0, 1]: the direction turns from a's towards b's by t of the
+  // angle between them while the length goes linearly from |a| to |b|. With a zero vector at
+  // either end it is Lerp.
+  static Vector3 Slerp(Vector3 a, Vector3 b, float t);
   // Steps towards target by at most maxDelta and lands exactly on it; negative maxDelta is 0.
   static Vector3 MoveTowards(Vector3 cur, Vector3 target, float maxDelta);
   // Componentwise product.

@@ -15,7 +15,7 @@ namespace {
 constexpr double kFixedStepSlack = 1e-7;
 }  // namespace
 
-World::World(std::uint32_t seed) : random_(seed), routines_(time_) {}
+World::World(std::uint32_t seed) : seed_(seed), random_(seed), routines_(time_) {}
 
 World::~World() {
   // Every object of every scene goes, with its OnDisable and OnDestroy.

@@ -42,6 +42,8 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
+  // The seed the world's random source started from (the run's --seed).
+  std::uint32_t seed() const { return seed_; }
   SceneManager& scenes() { return scenes_; }
   RoutineScheduler& routines() { return routines_; }
 
@@ -187,6 +189,7 @@ class World {
   void UnloadSceneObjects();
 
   Time time_;
+  std::uint32_t seed_;
   Random random_;
   RoutineScheduler routines_;
   SceneManager scenes_;

@@ -148,6 +148,15 @@ TEST(Vector3Test, HelpersMatchHandComputedValues) {
       {"Lerp before start", Vector3::Lerp({1, 2, 3}, {10, 20, 30}, -0.5f), {1, 2, 3}},
       {"Lerp inside", Vector3::Lerp({1, 2, 3}, {3, 6, 7}, 0.5f), {2, 4, 5}},
       {"LerpUnclamped", Vector3::LerpUnclamped(Vector3::zero, {10, 0, 0}, 1.5f), {15, 0, 0}},
+      // A quarter turn halved: 45 degrees, with the length half-way from 2 to 4.
+      {"Slerp turns and scales",
+       Vector3::Slerp({2, 0, 0}, {0, 0, 4}, 0.5f),
+       {3 * 0.70710678f, 0, 3 * 0.70710678f}},
+      {"Slerp past end", Vector3::Slerp({2, 0, 0}, {0, 0, 4}, 2.0f), {0, 0, 4}},
+      {"Slerp same direction", Vector3::Slerp({1, 0, 0}, {3, 0, 0}, 0.25f), {1.5f, 0, 0}},
+      {"Slerp from zero", Vector3::Slerp(Vector3::zero, {0, 4, 0}, 0.25f), {0, 1, 0}},
+      // Opposite directions turn through a perpendicular: half-way is a right angle off both.
+      {"Slerp opposite", Vector3::Slerp({1, 0, 0}, {-1, 0, 0}, 0.5f), {0, 0, 1}},
       {"normalized", Vector3{3, 0, 4}.normalized(), {0.6f, 0, 0.8f}},
       {"normalized zero", Vector3::zero.normalized(), Vector3::zero},
       {"normalized tiny", Vector3{1e-7f, 0, 0}.normalized(), Vector3::zero},
