@@ -25,7 +25,6 @@
 #include "game/race/GameManager.h"
 #include "game/race/Ground.h"
 #include "game/race/InputManager.h"
-#include "game/race/Movements.h"
 #include "game/race/NoFlyManager.h"
 #include "game/race/ObstacleControl.h"
 #include "game/race/PathFollower.h"
@@ -36,14 +35,15 @@
 #include "game/race/ProbsManager.h"
 #include "game/race/RaceManager.h"
 #include "game/race/Timer.h"
-#include "game/race/TobogganGenerator.h"
-#include "game/race/TobogganModule.h"
-#include "game/race/TobogganRun.h"
 #include "game/race/TrackMarkings.h"
 #include "game/race/TrackSurface.h"
 #include "game/race/UiManager.h"
 #include "game/race/WayPoints.h"
 #include "game/settings/HapticManager.h"
+#include "game/toboggan/Movements.h"
+#include "game/toboggan/TobogganGenerator.h"
+#include "game/toboggan/TobogganModule.h"
+#include "game/toboggan/TobogganRun.h"
 
 namespace app {
 
@@ -87,6 +87,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::Ground>();
   registry.Register<game::Ai_ID>();
   registry.Register<game::PlayerTrigerAndHit>();
+  // The toboggan mode.
   registry.Register<game::TobogganModule>();
   registry.Register<game::TobogganGenerator>();
   registry.Register<game::Movements>();

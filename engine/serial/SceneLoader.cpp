@@ -515,13 +515,14 @@ GameObject* SceneLoader::LoadTemplate(const fs::path& file, LoadError& error) {
 }
 
 int AddSceneFile(World& world, const ComponentRegistry& registry, std::string name, fs::path file) {
-  return world.scenes().AddToBuildList(std::move(name),
-                                       [&registry, file = std::move(file)](World& target) {
-                                         SceneLoader loader(target, registry);
-                                         LoadError error;
-                                         if (!loader.LoadFile(file, error))
-                                           Log::Error(error.ToString());
-                                       });
+  // The line names the scene as well as the file: a build-list scene may not be built yet.
+  return world.scenes().AddToBuildList(
+      name, [&registry, name, file = std::move(file)](World& target) {
+        SceneLoader loader(target, registry);
+        LoadError error;
+        if (!loader.LoadFile(file, error))
+          Log::Error("Scene '" + name + "' couldn't be loaded: " + error.ToString());
+      });
 }
 
 }  // namespace engine

@@ -403,6 +403,12 @@ const EndToEndCase kEndToEndCases[] = {
      "",
      "toboggan: scene '/tmp/toboggan-cli-no-such-scene.json' is not in the build list and did not "
      "load as a file: /tmp/toboggan-cli-no-such-scene.json: no such file"},
+    // The toboggan mode is in the build list by its name.
+    {{"screenshot", "--scene", "Toboggan", "--frames", "2", "--out",
+      "/tmp/toboggan-cli-toboggan.png"},
+     0,
+     "wrote /tmp/toboggan-cli-toboggan.png (540x960, 2 frames)",
+     ""},
     {{"--seed", "abc"},
      2,
      "",

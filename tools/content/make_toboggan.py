@@ -38,9 +38,9 @@ def box(name, pos, scale, color, rot=None, layer=None, solid=False):
     return obj(name, components, pos=pos, rot=rot, scale=scale, layer=layer)
 
 TRACK_LAYER = 9
-HALF_WIDTH = 2.6      # from the centre line to each side of the surface
+HALF_WIDTH = 3.2      # from the centre line to each side of the surface
 THICKNESS = 0.4
-OVERLAP = 0.6         # each slab reaches this far past its joints, so bends leave no gaps
+OVERLAP = 0.3         # each slab reaches this far past its joints, so bends leave no gaps
 SNOW = (0.93, 0.96, 1.0, 1)
 ICE = (0.72, 0.85, 0.98, 1)
 
@@ -118,7 +118,7 @@ MODULES = {
 for key, (name, segments, color, header) in MODULES.items():
     write("prefabs/toboggan_%s.json" % key, module(name, segments, color), "Toboggan module: " + header)
 
-# The start: a long first stretch, so the sleds placed along it start apart, under a start gate.
+# The start: a long first stretch, so the sleds placed along it start apart, and a start gate over it.
 def gate(name, pos, color, text=None):
     return obj(name, children=[
         box("PostLeft", [-HALF_WIDTH - 0.6, 1.8, 0], [0.5, 3.6, 0.5], color),
@@ -128,7 +128,9 @@ def gate(name, pos, color, text=None):
 start_points, _ = walk_upstream([(SEG, 0, 0.8), (SEG, 0, 0.8), (SEG, 0, 0.8), (16.0, 0, 1.0)])
 write("prefabs/toboggan_start.json",
       module("StartModule", [(SEG, 0, 0.8), (SEG, 0, 0.8), (SEG, 0, 0.8), (16.0, 0, 1.0)], (0.95, 0.35, 0.4, 1),
-             extras=[gate("StartGate", [start_points[0][0], start_points[0][1], start_points[0][2] + 1.0], (0.95, 0.35, 0.4, 1))]),
+             # Six units down the first stretch: the sleds start under it and the camera behind them sees it.
+             extras=[gate("StartGate", [start_points[0][0], start_points[0][1] - 6.0 / 16.0, start_points[0][2] + 6.0],
+                          (0.95, 0.35, 0.4, 1))]),
       "Toboggan module: the start, a long first stretch under the start gate.")
 
 # The end: a flat run-out past the last waypoint, which lies at its end link; its own markers
@@ -138,7 +140,8 @@ end_art = []
 for k in range(2):
     s, _ = slab("Surface%d" % k, end_points[k], end_points[k + 1], SNOW if k == 0 else ICE)
     end_art += [s] + rails(k, end_points[k], end_points[k + 1], (0.95, 0.35, 0.4, 1))
-end_art.append(gate("FinishGate", [0, 0.5, 2.0], (0.25, 0.75, 0.4, 1)))
+# The finish gate stands just before the last waypoint, so the sleds stop right past it.
+end_art.append(gate("FinishGate", [0, 0.8, -4.0], (0.25, 0.75, 0.4, 1)))
 end_module = {"object": obj("EndModule", [comp("TobogganModule", pathHolder="/EndModule/Path", endLink="/EndModule/EndLink")], [
     obj("Path", children=[obj("P%d" % i, pos=p) for i, p in enumerate(end_points)]),
     obj("EndLink", pos=end_points[0]),
@@ -148,7 +151,7 @@ write("prefabs/toboggan_end.json", end_module, "Toboggan module: the end, a flat
 
 # The sled: a wooden toboggan with a rider in a red coat. Its origin rides on the track surface.
 WOOD, RUNNER, COAT, SKIN, HAT = (0.72, 0.45, 0.22, 1), (0.2, 0.22, 0.28, 1), (0.9, 0.2, 0.25, 1), (1, 0.8, 0.65, 1), (0.2, 0.45, 0.9, 1)
-sled = {"object": obj("Sled", [comp("Movements", speed=9, moveHardness=12, rotationHardness=6, tobogganWidth=3,
+sled = {"object": obj("Sled", [comp("Movements", speed=9, moveHardness=12, rotationHardness=6, tobogganWidth=5.6,
                                     ejectionThresold=0.9, ejectionForce=1.5, flyingSpeed=6, fallSpeed=0.08)], [
     box("RunnerLeft", [-0.5, 0.08, 0], [0.12, 0.16, 2.2], RUNNER),
     box("RunnerRight", [0.5, 0.08, 0], [0.12, 0.16, 2.2], RUNNER),
@@ -157,6 +160,8 @@ sled = {"object": obj("Sled", [comp("Movements", speed=9, moveHardness=12, rotat
     obj("Rider", [comp("MeshRenderer", mesh="capsule", color=list(COAT))], pos=[0, 0.95, -0.3], scale=[0.9, 1.1, 0.9]),
     obj("Head", [comp("MeshRenderer", mesh="sphere", color=list(SKIN))], pos=[0, 1.7, -0.25], scale=[0.55, 0.55, 0.55]),
     obj("Hat", [comp("MeshRenderer", mesh="sphere", color=list(HAT))], pos=[0, 1.95, -0.28], scale=[0.45, 0.3, 0.45]),
+    # Where the camera aims: down the track ahead of the sled, so the sled sits low on the screen.
+    obj("LookAhead", pos=[0, 0, 9]),
 ])}
 write("prefabs/toboggan_sled.json", sled, "Toboggan sled: a wooden toboggan and its rider, driven by Movements.")
 
@@ -182,7 +187,7 @@ canvas = obj("TobogganCanvas", [rect((0, 0), (1, 1)), comp("Canvas")], [
 
 camera = obj("TobogganCamera", tag="MainCamera", pos=[0, 50, -40], components=[
     comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=600, backgroundColor=[0.55, 0.8, 1, 1]),
-    comp("VirtualCamera", followOffset=[0, 5.5, -11], yawDamping=0.5, positionDamping=0.15, fieldOfView=60, farClipPlane=600),
+    comp("VirtualCamera", followOffset=[0, 9, -9], yawDamping=0.5, positionDamping=0.15, fieldOfView=60, farClipPlane=600),
 ])
 
 scene = {"objects": [
@@ -192,7 +197,9 @@ scene = {"objects": [
                                    startModule={"template": "../prefabs/toboggan_start.json"}, length=10, AINumber=3,
                                    playerTemplate={"template": "../prefabs/toboggan_sled.json"})]),
     obj("TobogganRun", [comp("TobogganRun", generator="/TobogganGenerator", virtualCamera="/TobogganCamera",
-                             seedText="/TobogganCanvas/SeedBadge/Label")]),
+                             seedText="/TobogganCanvas/SeedBadge/Label",
+                             # Four lanes 1.4 apart (deviation x tobogganWidth / 2), inside the ejection threshold.
+                             lanes=[-0.25, 0.25, -0.75, 0.75])]),
     camera,
     canvas,
     obj("Sun", rot=[50, -30, 0]),

@@ -202,7 +202,8 @@ TEST_F(SceneLoaderTest, BuildListSceneLoadsItsFileOrLogsOneErrorLine) {
   ASSERT_EQ(capture.Records().size(), 1u);
   EXPECT_EQ(capture.Records()[0].level, LogLevel::Error);
   EXPECT_EQ(capture.Records()[0].text,
-            bad + ": /objects/0/layer: expected an integer from 0 to 31, got 99");
+            "Scene 'Bad' couldn't be loaded: " + bad +
+                ": /objects/0/layer: expected an integer from 0 to 31, got 99");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/race/Movements.h"
+#include "game/toboggan/Movements.h"
 
 #include <cmath>
 
@@ -10,7 +10,8 @@
 #include "engine/scene/Methods.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "game/race/TobogganGenerator.h"
+#include "game/flow/GameConstants.h"
+#include "game/toboggan/TobogganGenerator.h"
 
 namespace game {
 
@@ -32,8 +33,8 @@ void Movements::Start() {
   Moving = true;
   if (totalPath.size() < 2) {
     engine::Log::Warning(
-        "Movements on '{}': the track has {} waypoints, a ride needs two; the "
-        "sled stays where it is",
+        "Movements on '{}': a ride needs two waypoints, the track has {}; the sled "
+        "stays where it is",
         gameObject().name(), totalPath.size());
   }
 }

@@ -1,4 +1,4 @@
-#include "game/race/TobogganGenerator.h"
+#include "game/toboggan/TobogganGenerator.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
-#include "game/race/Movements.h"
-#include "game/race/TobogganModule.h"
+#include "game/toboggan/Movements.h"
+#include "game/toboggan/TobogganModule.h"
 
 namespace game {
 
@@ -48,6 +48,11 @@ bool TobogganGenerator::CanBuild() const {
         "{}: a length of {} modules is more than the {} a track can have; no track "
         "is built",
         where, length, kMaxLength);
+    return false;
+  }
+  if (AINumber < 0 || AINumber > kMaxAINumber) {
+    engine::Log::Error("{}: an AINumber of {} lies outside 0 to {}; no track is built", where,
+                       AINumber, kMaxAINumber);
     return false;
   }
   if (length > 1) {
@@ -113,8 +118,8 @@ void TobogganGenerator::SpawnCharacters() {
 void TobogganGenerator::SpawnOneCharacter(const engine::GameObject& characterTemplate) {
   if (TotalPath.size() < 2) {
     engine::Log::Error(
-        "TobogganGenerator on '{}': the track has {} waypoints, a sled needs two; "
-        "no sled is placed",
+        "TobogganGenerator on '{}': a sled needs two waypoints, the track has {}; no "
+        "sled is placed",
         gameObject().name(), TotalPath.size());
     return;
   }

@@ -23,6 +23,8 @@ class TobogganGenerator final : public engine::Component {
   // Longest track the generator builds: each module is one more level of the chaining, and a
   // few hundred modules already run for kilometres.
   static constexpr int kMaxLength = 500;
+  // Most further sleds one first stretch is spaced for.
+  static constexpr int kMaxAINumber = 31;
 
   engine::Ref<engine::Transform> endPoint;
   std::vector<engine::Ref<engine::Transform>> types;

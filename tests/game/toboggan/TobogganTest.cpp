@@ -1,6 +1,6 @@
-#include "game/race/Movements.h"
-#include "game/race/TobogganGenerator.h"
-#include "game/race/TobogganModule.h"
+#include "game/toboggan/Movements.h"
+#include "game/toboggan/TobogganGenerator.h"
+#include "game/toboggan/TobogganModule.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
-#include "tests/game/race/RaceRuntime.h"
+#include "game/flow/GameConstants.h"
+#include "tests/game/toboggan/TobogganRuntime.h"
 
 namespace game {
 namespace {
 
 using engine::Vector3;
-using testing::RaceRuntime;
+using testing::TobogganRuntime;
 
 ::testing::AssertionResult Near(Vector3 actual, Vector3 expected, float tol = 1e-3f) {
   if (Vector3::Distance(actual, expected) <= tol) return ::testing::AssertionSuccess();
@@ -72,7 +73,7 @@ class TobogganTest : public ::testing::Test {
   // A slab of ground on layer 9 centred at `centre`.
   static void Ground(engine::World& world, Vector3 centre, Vector3 size) {
     engine::GameObject& ground = world.CreateObject("Ground");
-    ground.SetLayer(9);
+    ground.SetLayer(kTrackLayer);
     ground.transform().SetPosition(centre);
     auto& box = ground.AddComponent<engine::BoxCollider>();
     box.size = size;
@@ -109,7 +110,7 @@ class TobogganTest : public ::testing::Test {
     return points;
   }
 
-  RaceRuntime rig_;
+  TobogganRuntime rig_;
   TobogganModule* end_ = nullptr;
   TobogganModule* turn_ = nullptr;
   TobogganModule* start_ = nullptr;
@@ -190,33 +191,55 @@ TEST_F(TobogganTest, SledsAreSpacedOverTheFirstStretch) {
   EXPECT_FLOAT_EQ(generator.spawnPosPercent, 1.0f);
 }
 
+TEST_F(TobogganTest, ATrackWithoutTwoWaypointsGetsNoSled) {
+  TobogganGenerator& generator = Generator(1);
+  start_->pathHolder = {};  // the only module placed contributes no points
+  generator.playerTemplate = engine::Ref<engine::GameObject>(SledTemplate());
+  engine::LogCapture log;
+  rig_.Frames(1);
+  EXPECT_EQ(generator.transform().childCount(), 1) << "the start module alone";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "TobogganGenerator on 'Generator': a sled needs two waypoints, the "
+                           "track has 0; no sled is placed"));
+  generator.SpawnCharacters();
+  EXPECT_EQ(generator.transform().childCount(), 1);
+}
+
 TEST_F(TobogganTest, UnbuildableTracksAreRefusedWithOneLine) {
   struct Case {
     const char* what;
     int length;
     bool emptyTypes;
     bool nullType;
+    int aiNumber;
     const char* line;
   };
   const Case cases[] = {
-      {"too deep", TobogganGenerator::kMaxLength + 1, false, false,
+      {"too deep", TobogganGenerator::kMaxLength + 1, false, false, 0,
        "TobogganGenerator on 'Generator': a length of 501 modules is more than the 500 a track "
        "can have; no track is built"},
-      {"no templates", 10, true, false,
+      {"no templates", 10, true, false, 0,
        "TobogganGenerator on 'Generator': no module templates in types for a track of 10 "
        "modules; no track is built"},
-      {"an empty template", 4, false, true,
+      {"an empty template", 4, false, true, 0,
        "TobogganGenerator on 'Generator': types has an empty entry for a track of 4 modules; no "
        "track is built"},
+      {"negative AINumber", 1, true, false, -1,
+       "TobogganGenerator on 'Generator': an AINumber of -1 lies outside 0 to 31; no track is "
+       "built"},
+      {"too many sleds", 1, true, false, TobogganGenerator::kMaxAINumber + 1,
+       "TobogganGenerator on 'Generator': an AINumber of 32 lies outside 0 to 31; no track is "
+       "built"},
   };
   for (const Case& c : cases) {
-    RaceRuntime rig;
+    TobogganRuntime rig;
     auto& generator = rig.world().CreateObject("Generator").AddComponent<TobogganGenerator>();
     generator.endPoint = engine::Ref<engine::Transform>(rig.Point(Vector3::zero));
     generator.startModule = engine::Ref<engine::Transform>(rig.Point(Vector3::zero));
     if (!c.emptyTypes) generator.types.emplace_back(rig.Point(Vector3::zero));
     if (c.nullType) generator.types.emplace_back();
     generator.length = c.length;
+    generator.AINumber = c.aiNumber;
     engine::LogCapture log;
     rig.Frames(1);
     EXPECT_EQ(generator.transform().childCount(), 0) << c.what;
@@ -237,14 +260,14 @@ TEST_F(TobogganTest, SledAdvancesAlongItsSegmentAndSitsOnTheTrack) {
   Movements& sled = SledOnGround(Line(3, 10));
   sled.transform().SetPosition({0, 0.5f, 0});
   rig_.Frames(1);
-  EXPECT_TRUE(Near(sled.posOnPath, {0, 0, 6 * RaceRuntime::kFrame}, 1e-5f));
+  EXPECT_TRUE(Near(sled.posOnPath, {0, 0, 6 * TobogganRuntime::kFrame}, 1e-5f));
   EXPECT_EQ(sled.actualWaypoint, 0);
   // Drawn towards the ground below its point by frame time × moveHardness of the way.
   EXPECT_LT(sled.transform().position().y, 0.5f);
   EXPECT_GT(sled.transform().position().y, 0.45f);
   sled.speedMultiplicator = 2.0f;
   rig_.Frames(1);
-  EXPECT_NEAR(sled.posOnPath.z, 18 * RaceRuntime::kFrame, 1e-5f);
+  EXPECT_NEAR(sled.posOnPath.z, 18 * TobogganRuntime::kFrame, 1e-5f);
 }
 
 TEST_F(TobogganTest, SledChangesSegmentInTheFrameAfterReachingItsEnd) {
@@ -255,7 +278,7 @@ TEST_F(TobogganTest, SledChangesSegmentInTheFrameAfterReachingItsEnd) {
   EXPECT_EQ(sled.nextWaypoint(), 2);
   EXPECT_TRUE(Near(sled.posOnPath, {0, 0, 10}, 0.0f)) << "no advance while changing segment";
   rig_.Frames(1);
-  EXPECT_TRUE(Near(sled.posOnPath, {6 * RaceRuntime::kFrame, 0, 10}, 1e-5f));
+  EXPECT_TRUE(Near(sled.posOnPath, {6 * TobogganRuntime::kFrame, 0, 10}, 1e-5f));
   // The heading turns towards the new segment.
   EXPECT_GT(sled.transform().forward().x, 0.0f);
 }
@@ -299,7 +322,7 @@ TEST_F(TobogganTest, SledIsThrownOffOnlyPastTheThreshold) {
                         {-0.1f, 0.0f, true},
                         {0.0f, 0.0f, false}};
   for (const Case& c : cases) {
-    RaceRuntime rig;
+    TobogganRuntime rig;
     Ground(rig.world(), Vector3::zero, {200, 1, 200});
     TobogganGenerator::TotalPath = Line(3, 10);
     auto& sled = rig.world().CreateObject("Sled").AddComponent<Movements>();
@@ -326,7 +349,7 @@ TEST_F(TobogganTest, AThrownSledLevelsOutAndJumpsToItsSide) {
 
 TEST_F(TobogganTest, InTheAirTheSledFallsByFrameAndGlidesBySecond) {
   for (const float dt : {1.0f / 30.0f, 1.0f / 120.0f}) {
-    RaceRuntime rig;
+    TobogganRuntime rig;
     TobogganGenerator::TotalPath = Line(3, 10);
     auto& sled = rig.world().CreateObject("Sled").AddComponent<Movements>();
     sled.transform().SetPosition({0, 50, 0});
@@ -347,7 +370,7 @@ TEST_F(TobogganTest, ALandingResumesTheRideAtTheNearestWaypoint) {
   // Waypoints every 10 units along z; the sled had passed them all.
   const Case cases[] = {{71, 7}, {75, 7}, {2, 0}, {200, 9}};
   for (const Case& c : cases) {
-    RaceRuntime rig;
+    TobogganRuntime rig;
     Ground(rig.world(), {0, -0.5f, 100}, {50, 1, 300});
     TobogganGenerator::TotalPath = Line(10, 10);
     auto& sled = rig.world().CreateObject("Sled").AddComponent<Movements>();
@@ -370,7 +393,7 @@ TEST_F(TobogganTest, WithoutWaypointsTheSledStaysWithALogLine) {
   };
   const Case cases[] = {{{}, false}, {{{0, 0, 0}}, false}, {{}, true}};
   for (const Case& c : cases) {
-    RaceRuntime rig;
+    TobogganRuntime rig;
     Ground(rig.world(), Vector3::zero, {50, 1, 50});
     TobogganGenerator::TotalPath = c.waypoints;
     auto& sled = rig.world().CreateObject("Sled").AddComponent<Movements>();
@@ -380,9 +403,8 @@ TEST_F(TobogganTest, WithoutWaypointsTheSledStaysWithALogLine) {
     sled.flyingSpeed = 0.0f;
     engine::LogCapture log;
     rig.Frames(10);
-    const std::string line = "Movements on 'Sled': the track has " +
-                             std::to_string(c.waypoints.size()) +
-                             " waypoints, a ride needs two; the sled stays where it is";
+    const std::string line = "Movements on 'Sled': a ride needs two waypoints, the track has " +
+                             std::to_string(c.waypoints.size()) + "; the sled stays where it is";
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, line), 1) << c.waypoints.size();
     if (c.inTheAir) {
       // It comes down onto the track but has nowhere to ride: it stays in the air.

@@ -1,27 +1,30 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/fx/VirtualCamera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/Text.h"
-#include "game/race/TobogganGenerator.h"
+#include "game/toboggan/TobogganGenerator.h"
 
 namespace game {
 
 // The toboggan mode around its track: once the generator has built the track and placed the
-// first sled, this places the `AINumber` further sleds, points the camera at the first sled and
-// shows the run's seed. Its BackToMenu is the HUD button's way to the main menu.
+// first sled, this places the `AINumber` further sleds, names them "Sled1", "Sled2", … from the
+// back of the field, faces them down the first stretch, puts each in its lane, points the camera
+// at the first and shows the run's seed. Its BackToMenu is the HUD button's way to the main menu.
 class TobogganRun final : public engine::Component {
   TOBOGGAN_COMPONENT(TobogganRun)
 
  public:
-  // The main menu's place in the build list.
-  static constexpr int kMainMenuBuildIndex = 2;
-
   engine::Ref<TobogganGenerator> generator;
   engine::Ref<engine::VirtualCamera> virtualCamera;
   engine::Ref<engine::Text> seedText;
+  // The deviation each sled rides at, in placement order, so that the field runs and parks side
+  // by side; sleds past the end of the list keep their template's deviation.
+  std::vector<float> lanes;
 
   void Start() override;
   void BackToMenu();
@@ -30,7 +33,8 @@ class TobogganRun final : public engine::Component {
   const engine::MethodTable* Methods() const override;
 
  private:
-  void FollowFirstSled();
+  void ArrangeSleds();
+  void FollowSled(engine::Transform& sled);
 };
 
 }  // namespace game

@@ -20,9 +20,6 @@ class Movements final : public engine::Component {
   TOBOGGAN_COMPONENT(Movements)
 
  public:
-  // Track surfaces live on physics layer 9; every probe casts against it alone.
-  static constexpr int kTrackLayerMask = 1 << 9;
-
   std::vector<engine::Vector3> totalPath;
   // The waypoint the current segment starts at.
   int actualWaypoint = 0;

@@ -1,4 +1,4 @@
-#include "game/race/TobogganModule.h"
+#include "game/toboggan/TobogganModule.h"
 
 #include <algorithm>
 
