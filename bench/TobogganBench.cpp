@@ -1,6 +1,7 @@
 // The toboggan scene as the game ships it: a track of ten random modules and four sleds riding it,
 // headless (no drawing). Reports the time and heap allocations of a steady frame of the ride
-// (goal: 0 allocations) and the time to build a track, the generator's whole start.
+// (goal: 0 allocations), and the time from loading the scene to the end of its first frame, in
+// which the generator builds the whole track.
 #include <benchmark/benchmark.h>
 
 #include "app/GameSetup.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A runtime with the game installed and the toboggan scene loaded with `seed`.
+// A runtime with the game installed, seeded with `seed`.
 struct TobogganRide {
   engine::ScratchDirectory data{"toboggan-bench"};
   engine::Runtime runtime;
@@ -23,12 +24,12 @@ struct TobogganRide {
       : runtime(engine::RuntimeOptions{.seed = seed, .dataDirectory = data.path()}) {
     engine::Log::SetConsoleEnabled(false);
     app::InstallGame(runtime);
-    runtime.world().LoadSceneNow(game::kTobogganBuildIndex);
   }
 };
 
 void BM_TobogganRideFrame(benchmark::State& state) {
   TobogganRide ride(11);
+  ride.runtime.world().LoadSceneNow(game::kTobogganBuildIndex);
   // Two seconds in, every sled is on its way down.
   ride.runtime.world().RunFrames(120, kFrame);
   bench::StepCountingAllocations(state, "allocs_per_frame",
@@ -37,15 +38,19 @@ void BM_TobogganRideFrame(benchmark::State& state) {
 // Fifteen seconds of the ride, well before the first sled parks.
 BENCHMARK(BM_TobogganRideFrame)->Unit(benchmark::kMicrosecond)->Iterations(900);
 
-void BM_TobogganTrackBuild(benchmark::State& state) {
+void BM_TobogganSceneStart(benchmark::State& state) {
   std::uint32_t seed = 1;
   for (auto _ : state) {
+    state.PauseTiming();
     TobogganRide ride(seed++);
-    // The first frame starts the generator, which builds the whole track and places the sleds.
+    state.ResumeTiming();
+    // The scene's load, then its first frame: the generator builds the whole track and the
+    // sleds are placed.
+    ride.runtime.world().LoadSceneNow(game::kTobogganBuildIndex);
     ride.runtime.world().Step(kFrame);
   }
 }
-BENCHMARK(BM_TobogganTrackBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TobogganSceneStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
