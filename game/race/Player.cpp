@@ -281,6 +281,9 @@ void Player::ResumeGame() {
     _movements->SetEnabled(true);
   }
   RestartTimeScaleRoutine(1.0f, resumeDuration, false);
+  // A fade left running would freeze the car and ask for an interstitial in the resumed race.
+  if (*fadeRoutine) StopCoroutine(*fadeRoutine);
+  *fadeRoutine = {};
   if (engine::GameObject* panel = PausePanel()) {
     panel->SetActive(false);
     isPausePanalAppear = false;
@@ -311,7 +314,7 @@ engine::Routine Player::ChangeTimeScale(float target, float duration, bool showP
     if (engine::GameObject* panel = PausePanel()) {
       isPausePanalAppear = true;
       panel->SetActive(true);
-      StartCoroutine(FadePanel(0.0f, kPanelOpacity, panelFadeDuration));
+      *fadeRoutine = StartCoroutine(FadePanel(0.0f, kPanelOpacity, panelFadeDuration));
       isGamePaused = true;
     }
   }

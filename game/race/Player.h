@@ -53,6 +53,8 @@ class Player : public engine::Component, public PlayerControlPort {
   // The running time-scale routine (not a configurable field). A copy of the component starts
   // without one, so it can never stop the original's routine.
   engine::FreshOnCopy<engine::RoutineHandle> timeScaleRoutine;
+  // The pause panel's running fade-in, which a resume ends (not a configurable field).
+  engine::FreshOnCopy<engine::RoutineHandle> fadeRoutine;
   bool resumegame = false;
   bool isGamePaused = false;
   bool isPausing = false;

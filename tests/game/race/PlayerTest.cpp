@@ -444,6 +444,26 @@ INSTANTIATE_TEST_SUITE_P(States, PauseInterstitial,
                          ::testing::Values(AdCase{"Racing", GameState::LevelStarted, true},
                                            AdCase{"Completed", GameState::LevelCompleted, false}));
 
+// A resume while the panel is still fading in ends the fade: the car races on, the panel stays
+// hidden and no interstitial is asked for in the resumed race.
+TEST_F(Pause, AResumeDuringThePanelFadeEndsTheFade) {
+  auto& ads = rig.world.CreateObject("Ads").AddComponent<MediationAdController>();
+  Player& p = *rig.player;
+  Lift();
+  int frames = 0;
+  while (!p.isGamePaused && frames++ < 200)
+    rig.Frames(1);
+  rig.Frames(3);  // the panel is on its way up
+  ASSERT_GT(panelAlpha(), 0.0f);
+  ASSERT_LT(panelAlpha(), 0.91f);
+  p.OnPausePanelPointerDown();
+  rig.RunFor(1.0f);
+  EXPECT_TRUE(rig.follower->enabled());
+  EXPECT_FALSE(rig.pausePanel->activeSelf());
+  EXPECT_FLOAT_EQ(panelAlpha(), 0.0f);
+  EXPECT_EQ(ads.requests, 0);
+}
+
 TEST_F(Pause, TheTutorialLevelTakesNoTouchAsAResume) {
   Lift();
   rig.player->isTutorial = true;
