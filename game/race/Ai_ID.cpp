@@ -45,6 +45,7 @@ void Ai_ID::Awake() {
     instance = engine::Ref<Ai_ID>(this);
     soundLock = false;
     cooldownTimer = 0.0f;
+    cooldownFrame = -1;
   }
   TakeAdControllerAudio();
 }
@@ -72,6 +73,8 @@ void Ai_ID::Start() {
 
 void Ai_ID::Update() {
   if (!soundLock) return;
+  if (cooldownFrame == time().frameCount()) return;  // another car counted this frame
+  cooldownFrame = time().frameCount();
   cooldownTimer -= time().deltaTime();
   if (cooldownTimer > 0.0f) return;
   soundLock = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace game {
 // share one lock, so a scrape lasting a few frames or several cars touching at once gives one
 // reaction; the lock releases `cooldownDuration` after the contact and the music fades back.
 //
-// Shared lock states: unlocked, locked (counting down on every frame of every instance).
+// Shared lock states: unlocked, locked (counted down once a frame, by whichever instance updates
+// first, so the lock lasts `cooldownDuration` however many AI cars there are).
 class Ai_ID : public engine::Component {
   TOBOGGAN_COMPONENT(Ai_ID)
 
@@ -37,6 +39,8 @@ class Ai_ID : public engine::Component {
   static inline bool soundLock = false;
   static inline float cooldownDuration = 5.0f;
   static inline float cooldownTimer = 0.0f;
+  // The frame whose time the shared timer has already been counted down by.
+  static inline std::int64_t cooldownFrame = -1;
 
   engine::Ref<engine::AudioSource> trackAudio;
   int AiId = 0;

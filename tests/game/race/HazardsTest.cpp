@@ -626,20 +626,25 @@ TEST_F(ContactFeedbackTest, ContactsWithinTheCooldownGiveOneReaction) {
   EXPECT_EQ(rig.Haptics(), Haptics{HapticPattern::Failure});
 }
 
-TEST_F(ContactFeedbackTest, EveryInstanceCountsTheSharedCooldownDown) {
-  AiCar second = rig.AddAiCar({20.0f, 0.0f, 0.0f});
-  AddFeedback(second);
+// One, two or five AI cars: the shared lock holds for the whole 5 s either way.
+class ContactCooldownTest : public ContactFeedbackTest,
+                            public ::testing::WithParamInterface<int> {};
+
+TEST_P(ContactCooldownTest, TheSharedCooldownLastsItsDurationWhateverTheNumberOfCars) {
+  for (int i = 1; i < GetParam(); ++i)
+    AddFeedback(rig.AddAiCar({20.0f * static_cast<float>(i), 0.0f, 0.0f}));
   rig.Frames(1);
   ASSERT_EQ(Ai_ID::instance.get(), contact) << "the first instance stays the instance";
 
   contact->OnCollisionEnter(player.Contact());
   ASSERT_TRUE(Ai_ID::soundLock);
-  // Two cars count the 5 s down together.
-  rig.RunFor(2.4f);
+  rig.RunFor(4.9f);
   EXPECT_TRUE(Ai_ID::soundLock);
   rig.RunFor(0.2f);
   EXPECT_FALSE(Ai_ID::soundLock);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cars, ContactCooldownTest, ::testing::Values(1, 2, 5));
 
 TEST_F(ContactFeedbackTest, OnlyThePlayersCarTriggersFeedback) {
   AiCar other = rig.AddAiCar({20.0f, 0.0f, 0.0f});
