@@ -6,6 +6,7 @@ void DistanceCounter::Reflect(engine::FieldVisitor& v) {
   v.Field("distance", distance);
   v.Field("text", text);
   v.Field("rank", rank);
+  v.Field("finishPlace", finishPlace);
 }
 
 }  // namespace game

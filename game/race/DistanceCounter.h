@@ -20,6 +20,15 @@ class DistanceCounter : public engine::Component {
   engine::Ref<engine::WorldText> text;
   // 1 = leading .. 6; 0 until the standings have ranked the car once.
   int rank = 0;
+  // The car's place over the finish line (1 = first across), 0 while it is still racing. A
+  // finished car ranks by it, ahead of every car still racing.
+  int finishPlace = 0;
+
+  // True when this car stands ahead of `other` in the race.
+  bool IsAheadOf(const DistanceCounter& other) const {
+    if (finishPlace > 0) return other.finishPlace == 0 || finishPlace < other.finishPlace;
+    return other.finishPlace == 0 && distance > other.distance;
+  }
 
   void Reflect(engine::FieldVisitor& v) override;
 };

@@ -12,6 +12,7 @@
 #include "game/race/AI.h"
 #include "game/race/AIPathFollower.h"
 #include "game/race/CameraManagement.h"
+#include "game/race/DistanceCounter.h"
 #include "game/race/GameManager.h"
 #include "game/race/PathFollower.h"
 #include "game/race/Player.h"
@@ -37,6 +38,7 @@ void Finish::PlayerCrossed(engine::GameObject& car) {
   StopCounting(car);
   ++playerCount;
   if (RaceManager* standings = raceManager.get()) {
+    RankByPlace(car);
     standings->canSort = false;
   } else {
     engine::Log::Error("Finish: raceManager is missing; the standings keep running");
@@ -86,6 +88,7 @@ void Finish::PlayerCrossed(engine::GameObject& car) {
 void Finish::AiCrossed(engine::GameObject& car) {
   StopCounting(car);
   ++playerCount;
+  RankByPlace(car);
   PlayParticleForFirst();
 
   AIPathFollower* follower = car.GetComponentInParent<AIPathFollower>();
@@ -107,6 +110,16 @@ void Finish::AiCrossed(engine::GameObject& car) {
   }
   follower->speed = FinishSpeed();
   follower->MaxSpeed = FinishSpeed();
+}
+
+void Finish::RankByPlace(engine::GameObject& car) {
+  DistanceCounter* counter = car.GetComponentInParent<DistanceCounter>();
+  if (!counter) {
+    engine::Log::Error("Finish: the car '{}' has no DistanceCounter; its place is not ranked",
+                       car.name());
+    return;
+  }
+  if (RaceManager* standings = raceManager.get()) standings->CarFinished(*counter, playerCount);
 }
 
 void Finish::StopCounting(engine::GameObject& car) {

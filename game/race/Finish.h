@@ -56,6 +56,8 @@ class Finish : public engine::Component {
  private:
   void PlayerCrossed(engine::GameObject& car);
   void AiCrossed(engine::GameObject& car);
+  // The crossing car ranks by its place over the line from now on.
+  void RankByPlace(engine::GameObject& car);
   // Switches the crossing car's box collider off so it is never counted again.
   static void StopCounting(engine::GameObject& car);
   // +0.3 for odd places, -0.3 for even ones.

@@ -28,7 +28,7 @@ void RaceManager::BubbleSort(std::span<engine::Ref<DistanceCounter>> dis) {
   const int n = static_cast<int>(dis.size());
   for (int i = n - 2; i >= 0; --i) {
     for (int j = 0; j <= i; ++j) {
-      if (dis[j]->distance < dis[j + 1]->distance) std::swap(dis[j], dis[j + 1]);
+      if (dis[j + 1]->IsAheadOf(*dis[j])) std::swap(dis[j], dis[j + 1]);
     }
   }
   for (int k = 0; k < kCars; ++k) {
@@ -38,6 +38,11 @@ void RaceManager::BubbleSort(std::span<engine::Ref<DistanceCounter>> dis) {
     }
     counter.rank = k + 1;
   }
+}
+
+void RaceManager::CarFinished(DistanceCounter& counter, int place) {
+  counter.finishPlace = place;
+  BubbleSort(allDistance);
 }
 
 bool RaceManager::SixCounters(std::span<const engine::Ref<DistanceCounter>> dis) {

@@ -12,7 +12,8 @@ namespace game {
 
 // The live standings of a race: every frame it orders the six cars' distance counters by how far
 // along the track each car is, leader first, and writes each car's rank and label. The player's
-// crossing of the finish line stops it for good, so the standings at that moment are final. It
+// crossing of the finish line stops it for good, so the standings at that moment are final
+// (apart from each later car over the line taking the place it crossed in). It
 // also offers the skip-level action that a rewarded video pays for.
 class RaceManager : public engine::Component {
   TOBOGGAN_COMPONENT(RaceManager)
@@ -35,8 +36,12 @@ class RaceManager : public engine::Component {
   void Update() override;
 
   // A descending bubble sort by distance (only strictly smaller distances move back), then the
-  // rank texts "1st".."6th" and ranks 1..6 in the new order.
+  // rank texts "1st".."6th" and ranks 1..6 in the new order. Finished cars come first, in their
+  // order over the line.
   void BubbleSort(std::span<engine::Ref<DistanceCounter>> dis);
+  // A car crossed the line in `place`: it ranks by that place from now on, and the standings are
+  // ranked once more at once, frozen or not, so its label shows the place it crossed in.
+  void CarFinished(DistanceCounter& counter, int place);
   // Bound to the HUD's skip-level button: asks the ad controller for the rewarded video.
   void SkipLevel();
   // The skip-level reward: straight on to the next level, without the finish sequence.

@@ -139,6 +139,37 @@ TEST(FinishTest, ThePlayersCrossingFreezesTheStandingsAndOpensTheCompletedPanel)
       log.Count(LogLevel::Error, "Finish: raceManager is missing; the standings keep running"), 0);
 }
 
+// A car over the line ranks by its place of crossing, even where a car still racing was further
+// along in the last sort; the player's HUD and leaderboard show that place.
+TEST(FinishTest, AFinishedCarRanksByItsPlaceOfCrossing) {
+  StandingsRig rig;
+  const float distances[] = {150, 199, 196, 120, 110, 100};
+  for (int i = 0; i < StandingsRig::kCars; ++i)
+    rig.car(i).counter->distance = distances[i];
+  rig.Steps(2);
+  ASSERT_EQ(rig.player().counter->rank, 3);
+
+  rig.Cross(1);
+  rig.Cross(StandingsRig::kPlayer);  // second over the line, car 2 still racing ahead of it
+  EXPECT_EQ(rig.car(1).counter->rank, 1);
+  EXPECT_EQ(rig.player().counter->rank, 2);
+  EXPECT_EQ(rig.player().label->text, "2nd");
+  EXPECT_EQ(rig.car(2).counter->rank, 3);
+  EXPECT_EQ(rig.car(2).label->text, "3rd");
+  rig.Steps(2);
+  EXPECT_EQ(rig.playerPos->text, "2nd");
+  EXPECT_EQ(rig.rows[1]->sprite, StandingsRig::kGreenSprite) << "the leaderboard has the 2nd";
+
+  // The cars after the player take their places of crossing too; the player's stays.
+  const int later[] = {5, 2, 3, 4};
+  for (int place = 3; place <= StandingsRig::kCars; ++place) {
+    rig.Cross(later[place - 3]);
+    EXPECT_EQ(rig.car(later[place - 3]).counter->rank, place);
+    EXPECT_EQ(rig.car(later[place - 3]).label->text, RaceManager::kRankTexts[place - 1]);
+    EXPECT_EQ(rig.player().counter->rank, 2);
+  }
+}
+
 TEST(FinishTest, OnlyCarsAreCounted) {
   for (const char* tag : {"Untagged", "Bumper", "player"}) {
     SCOPED_TRACE(tag);
