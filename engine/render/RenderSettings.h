@@ -82,6 +82,9 @@ struct Environment {
   float rimStrength = 0.35f;
   // Fog: the fraction of colour kept at distance d is exp(-fogDensity * d).
   float fogDensity = 0.0025f;
+  // Over this last fraction of the camera's far clip distance geometry fades wholly into the fog
+  // colour, so the view ends in haze instead of a hard edge (0 = cut off at the far clip).
+  float farFade = 0.0f;
 };
 
 }  // namespace engine

@@ -93,7 +93,8 @@ bool Renderer::Init() {
   meshUniforms_ = {
       m.Uniform("uInstances"),   m.Uniform("uViewProjection"), m.Uniform("uLightDirection"),
       m.Uniform("uLightColor"),  m.Uniform("uAmbient"),        m.Uniform("uCameraPosition"),
-      m.Uniform("uRimStrength"), m.Uniform("uFogColor"),       m.Uniform("uFogDensity")};
+      m.Uniform("uRimStrength"), m.Uniform("uFogColor"),       m.Uniform("uFogDensity"),
+      m.Uniform("uFarClip"),     m.Uniform("uFarFade")};
   const std::string lastInstanceSlot =
       "uInstances[" +
       std::to_string(Shaders::kMeshInstancesPerDraw * Shaders::kVec4sPerMeshInstance - 1) + "]";
@@ -270,6 +271,8 @@ void Renderer::DrawMeshes(const Environment& env, bool transparent, bool overHis
   glUniform1f(mesh.rimStrength, env.rimStrength);
   SetColor(mesh.fogColor, env.horizonColor);
   glUniform1f(mesh.fogDensity, env.fogDensity);
+  glUniform1f(mesh.farClip, view_.farPlane);
+  glUniform1f(mesh.farFade, env.farFade);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);

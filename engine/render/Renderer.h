@@ -128,7 +128,8 @@ class Renderer final : public FrameSystem {
   GlVertexArray emptyVao_;
   struct MeshUniforms {
     int instances = -1, viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1,
-        cameraPosition = -1, rimStrength = -1, fogColor = -1, fogDensity = -1;
+        cameraPosition = -1, rimStrength = -1, fogColor = -1, fogDensity = -1, farClip = -1,
+        farFade = -1;
   } meshUniforms_;
   struct SkyUniforms {
     int forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, ground = -1,

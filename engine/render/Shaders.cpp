@@ -23,6 +23,8 @@ uniform vec3 uAmbient;
 uniform float uRimStrength;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform float uFarClip;
+uniform float uFarFade;
 out float vLight;  // the cosine of the sunlight's angle, scaled so a band edge is 1 wide
 out vec3 vBase;
 out vec3 vBand;
@@ -41,6 +43,7 @@ void main() {
   float edge = 1.0 - abs(dot(n, toEye / max(distance, 1e-5)));
   float rim = uRimStrength * edge * edge * edge;
   float clear = exp(-uFogDensity * distance);
+  if (uFarFade > 0.0) clear *= clamp((uFarClip - distance) / (uFarFade * uFarClip), 0.0, 1.0);
   vLight = 12.5 * dot(n, -uLightDirection);
   vBase = clear * (color.rgb * uAmbient + 0.35 * rim * uLightColor) + (1.0 - clear) * uFogColor;
   vBand = clear * (color.rgb + 0.65 * rim) * uLightColor;

@@ -21,7 +21,12 @@ void GameManager::Awake() {
 
 void GameManager::OnEnable() {
   SetPlayer_AiPaths();
-  if (auto* environment = world().Service<engine::Environment>()) environment->fogDensity = 0.0f;
+  // A light haze, thickening into the horizon over the far part of the view, so the track fades
+  // out instead of ending at the camera's far clip, whichever the camera's view uses.
+  if (auto* environment = world().Service<engine::Environment>()) {
+    environment->fogDensity = kFogDensity;
+    environment->farFade = kFarFade;
+  }
 }
 
 // Threads the track through every segment's points, then the finish line's. A broken reference

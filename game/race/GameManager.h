@@ -19,7 +19,7 @@ class PathFollower;
 // The race setup of a gameplay scene. At creation it registers itself as the scene's Instance,
 // asks for 60 frames per second and threads the track path through the points laid out in the
 // scene: every segment's WayPoints, then the finish line's points. When enabled it hands that one
-// shared path to the player's follower and every AI follower, and switches scene fog off. Other
+// shared path to the player's follower and every AI follower, and sets the race's haze. Other
 // race components reach the camera director, the motion blur, the finish line and the player's
 // follower through it.
 class GameManager : public engine::Component {
@@ -27,6 +27,9 @@ class GameManager : public engine::Component {
 
  public:
   static constexpr int kTargetFrameRate = 60;
+  // The race's fog, and the last part of the camera's far clip distance that fades into it.
+  static constexpr float kFogDensity = 0.0015f;
+  static constexpr float kFarFade = 0.4f;
 
   // Set at creation by each gameplay scene's race setup; reads null once it is destroyed.
   static inline engine::Ref<GameManager> Instance;

@@ -35,6 +35,10 @@ def trail(name, pos, color, width=0.25, time=0.6):
 
 import math
 
+# The camera director's far clip after a landing (CameraManagement::kLandFarClip); the race starts
+# with the same, so the view does not shrink at the first landing.
+GROUND_FAR_CLIP = 250
+
 # ---------------------------------------------------------------------------------------------
 # The track: the anchor points of each segment in driving order, then the finish line's points.
 SEGMENTS = [
@@ -358,9 +362,10 @@ canvas = obj("GameCanvas", components=[
 ])
 
 camera = obj("RaceCamera", tag="MainCamera", pos=[0,6,-12], components=[
-    comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=800, backgroundColor=[0.55,0.8,1,1]),
+    # The far clip of the ground view, as the camera director sets it after every landing.
+    comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=GROUND_FAR_CLIP, backgroundColor=[0.55,0.8,1,1]),
     comp("VirtualCamera", follow="/PlayerCar/CameraLookAt", lookAt="/PlayerCar/CameraLookAt", followOffset=[0,4.5,-10], yawDamping=0.35,
-         positionDamping=0.1, fieldOfView=60, farClipPlane=800),
+         positionDamping=0.1, fieldOfView=60, farClipPlane=GROUND_FAR_CLIP),
     comp("MotionBlur", active=False, intensity=0.4),
     comp("CameraManagement", virtualCamera="/RaceCamera", cameraNoise="/RaceCamera", followRig="/RaceCamera"),
 ])

@@ -229,6 +229,21 @@ TEST_F(SimpleSceneTest, OnlyWhatIsInFrontOfTheCameraIsDrawn) {
             1);
 }
 
+// With a far fade, what stands near the far clip has faded into the fog colour, so the view
+// ends in haze; without one it keeps its colour up to the clip.
+TEST_F(SimpleSceneTest, TheFarFadeHidesTheEndOfTheView) {
+  Build({0, 0, 97});
+  box->transform().SetLocalScale({20, 20, 1});
+  camera->farClipPlane = 100.0f;
+  Environment& environment = session->environment();
+  environment.fogDensity = 0.0f;
+  EXPECT_TRUE(Bluish(Frames(1).At(135, 240))) << "no fade: the box is plain to see";
+  environment.farFade = 0.5f;
+  EXPECT_TRUE(ColorNear(Frames(1).At(135, 240), environment.horizonColor, 0.08f));
+  box->transform().SetPosition({0, 0, 30});
+  EXPECT_TRUE(Bluish(Frames(1).At(135, 240))) << "nearer than the fade: untouched";
+}
+
 // A round mesh far off is drawn with its coarser stand-in, and still where it stands.
 TEST_F(SimpleSceneTest, SmallRoundMeshesAreDrawnWithFewerTriangles) {
   Build({0, 0, 3});

@@ -224,7 +224,9 @@ TEST_F(RaceSetupTest, RegistersItselfAndSetsTheDisplayUp) {
   GameManager& first = Build({{}, {}, {{0, 0, 0}, {0, 0, 1}}, {}});
   EXPECT_EQ(GameManager::Instance.get(), &first);
   EXPECT_EQ(display.targetFrameRate, 60);
-  EXPECT_EQ(environment.fogDensity, 0.0f);
+  // A haze that hides the far end of the view, wherever the camera's far clip is.
+  EXPECT_GT(environment.fogDensity, 0.0f);
+  EXPECT_GT(environment.farFade, 0.0f);
   // The next gameplay scene's race setup takes over.
   GameManager& second = world().CreateObject("NextRace").AddComponent<GameManager>();
   EXPECT_EQ(GameManager::Instance.get(), &second);
