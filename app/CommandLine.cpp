@@ -257,9 +257,10 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
       if (hasInlineValue) {
         value = argument.substr(equals + 1);
       } else if (option == "--bot") {
-        // The finger's mode may be left out: a plain --bot steers.
-        const bool modeFollows =
-            i + 1 < arguments.size() && (arguments[i + 1] == "steer" || arguments[i + 1] == "lift");
+        // The finger's mode may be left out: a plain --bot steers. A word after it that is not a
+        // command is its mode, so a wrong mode gets the option's own message.
+        const bool modeFollows = i + 1 < arguments.size() && !LooksLikeOption(arguments[i + 1]) &&
+                                 !FindCommand(arguments[i + 1]);
         value = modeFollows ? arguments[++i] : std::string_view("steer");
       } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
         value = arguments[++i];

@@ -18,6 +18,8 @@
 #include "game/flow/SavedState.h"
 #include "game/race/AIPathFollower.h"
 #include "game/race/DistanceCounter.h"
+#include "game/race/Finish.h"
+#include "game/race/GameManager.h"
 #include "game/race/PathFollower.h"
 #include "game/race/Player.h"
 
@@ -78,33 +80,34 @@ std::string Line(const char* format, auto... values) {
 struct RaceCar {
   std::string name;
   engine::Ref<game::DistanceCounter> counter;
-  // Reads the car's finished flag, whichever follower drives it.
-  std::function<bool()> finished;
   double finishTime = -1.0;  // game seconds from the start tap
-  int finishPlace = 0;
+  // The place the finish line gave the car, 0 while it races.
+  int finishPlace() const { return counter ? counter->finishPlace : 0; }
 };
 
 // The cars of the loaded race scene: the player's first, then the AI cars by name.
 std::vector<RaceCar> FindCars(engine::World& world) {
   std::vector<RaceCar> cars;
-  auto add = [&](engine::GameObject* root, std::function<bool()> finished) {
-    if (!root) return;
-    auto* counter = root->GetComponent<game::DistanceCounter>();
-    if (!counter) return;
-    cars.push_back(
-        {root->name(), engine::Ref<game::DistanceCounter>(counter), std::move(finished)});
+  auto add = [&](engine::GameObject* root) {
+    auto* counter = root ? root->GetComponent<game::DistanceCounter>() : nullptr;
+    if (counter) cars.push_back({root->name(), engine::Ref<game::DistanceCounter>(counter)});
   };
-  engine::GameObject* player = world.Find("PlayerCar");
-  if (auto* car = player ? player->GetComponent<game::PathFollower>() : nullptr) {
-    add(player, [ref = engine::Ref<game::PathFollower>(car)] { return ref && ref->isfinish; });
-  }
+  add(world.Find("PlayerCar"));
   for (int n = 1;; ++n) {
     engine::GameObject* root = world.Find("AiCar" + std::to_string(n));
-    auto* follower = root ? root->GetComponent<game::AIPathFollower>() : nullptr;
-    if (!follower) break;
-    add(root, [ref = engine::Ref<game::AIPathFollower>(follower)] { return ref && ref->isfinish; });
+    if (!root || !root->GetComponent<game::AIPathFollower>()) break;
+    add(root);
   }
   return cars;
+}
+
+// The arc length of the finish line on the race's track, or 0 when the scene has none.
+float FinishDistance() {
+  const game::GameManager* setup = game::GameManager::Instance.get();
+  const game::Finish* finish = setup ? setup->finish.get() : nullptr;
+  const engine::TrackPath* track = setup ? setup->path.get() : nullptr;
+  if (!finish || !track || !track->path()) return 0.0f;
+  return track->path()->GetClosestDistanceAlongPath(finish->transform().position());
 }
 
 // "AiCar3 120.4, PlayerCar 118.0, ...": the cars in their current standings.
@@ -129,15 +132,15 @@ std::string FinishOrder(const std::vector<RaceCar>& cars) {
   for (const RaceCar& car : cars)
     order.push_back(&car);
   std::stable_sort(order.begin(), order.end(), [](const RaceCar* a, const RaceCar* b) {
-    const int pa = a->finishPlace > 0 ? a->finishPlace : 1000;
-    const int pb = b->finishPlace > 0 ? b->finishPlace : 1000;
+    const int pa = a->finishPlace() > 0 ? a->finishPlace() : 1000;
+    const int pb = b->finishPlace() > 0 ? b->finishPlace() : 1000;
     return pa < pb;
   });
   std::string text;
   for (const RaceCar* car : order) {
     if (!text.empty()) text += ", ";
-    text += car->finishPlace > 0
-                ? Line("%d %s %.2f s", car->finishPlace, car->name.c_str(), car->finishTime)
+    text += car->finishPlace() > 0
+                ? Line("%d %s %.2f s", car->finishPlace(), car->name.c_str(), car->finishTime)
                 : Line("- %s", car->name.c_str());
   }
   return text;
@@ -209,9 +212,10 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
                 game::SavedState::Read(world, game::SavedState::kCurrentLevel), cars.size());
     finger.Press();  // the start tap, held from here on
     bool down = true;
-    const double liftAt = options.seconds * 0.4;
+    // The lift comes halfway to the finish line (or halfway through the time limit).
+    const float liftDistance = FinishDistance() * 0.5f;
     double touchAgainAt = -1.0;
-    int finished = 0;
+    bool paused = false;
 
     const double startTime = world.time().time();
     double nextReport = 1.0;
@@ -222,7 +226,9 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     while (world.time().time() - startTime < options.seconds &&
            world.time().unscaledTime() < realLimit) {
       const double elapsed = world.time().time() - startTime;
-      if (options.bot == BotMode::Lift && down && !car->isfinish && elapsed >= liftAt &&
+      const bool halfway = liftDistance > 0.0f ? car->distanceTravelled >= liftDistance
+                                               : elapsed >= options.seconds * 0.5;
+      if (options.bot == BotMode::Lift && down && !car->isfinish && car->onPath && halfway &&
           touchAgainAt < 0) {
         finger.Lift();
         down = false;
@@ -236,11 +242,19 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
       if (down && car->onPath) finger.Steer(*player, elapsed, options.dt);
       world.Step(options.dt);
 
+      const bool pausing = player->isPausing || player->isGamePaused;
+      if (pausing != paused) {
+        paused = pausing;
+        const double now = world.time().time() - startTime;
+        out << (paused ? Line("t=%5.1f pause: the finger lifts at distance %.1f, the clock eases "
+                              "to a stop\n",
+                              now, car->distanceTravelled)
+                       : Line("t=%5.1f resume: the finger touches again, the clock eases back up\n",
+                              now));
+      }
       for (RaceCar& entry : cars) {
-        if (entry.finishPlace == 0 && entry.finished()) {
-          entry.finishPlace = ++finished;
+        if (entry.finishTime < 0.0 && entry.finishPlace() > 0)
           entry.finishTime = world.time().time() - startTime;
-        }
       }
       if (world.time().time() - startTime + 1e-6 >= nextReport) {
         out << Line(

@@ -113,6 +113,7 @@ std::vector<GoodCase> GoodCases() {
   CommandLine plainBot = With(Command::Race);
   plainBot.bot = "steer";
   cases.push_back({{"race", "--bot"}, plainBot});
+  cases.push_back({{"--bot", "race"}, plainBot});  // a command after --bot is no mode
 
   CommandLine seedZero;
   seedZero.seed = 0;
@@ -247,7 +248,7 @@ const BadCase kBadCases[] = {
     {{"race", "--races=2.5"}, "toboggan: --races expects a whole number from 1 to 1000, got '2.5'"},
     {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--races", "2"},
      "toboggan: --races is for race only, not screenshot"},
-    {{"race", "--bot", "fly"}, "toboggan: unexpected argument 'fly' after race"},
+    {{"race", "--bot", "fly"}, "toboggan: --bot expects steer or lift, got 'fly'"},
     {{"scenario", "s.json", "--bot", "lift"},
      "toboggan: --bot is for race and screenshot, not scenario"},
     {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--bot", "lift"},

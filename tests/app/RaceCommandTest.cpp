@@ -84,15 +84,62 @@ TEST(RaceCommandTest, RacesInARowGoThroughTheNextButtonAndAdvanceTheLevel) {
   EXPECT_GT(levelsStored.back(), levelsAtStart.front());
 }
 
-TEST(RaceCommandTest, LiftingTheFingerPausesTheClockAndTouchingResumes) {
+// The names of a progress line's standings, leader first.
+std::vector<std::string> StandingNames(const std::string& line) {
+  std::vector<std::string> names;
+  const std::regex car(R"((\w+) [\d.]+)");
+  const std::string standings = line.substr(line.find('|') + 1);
+  for (std::sregex_iterator it(standings.begin(), standings.end(), car), end; it != end; ++it)
+    names.push_back((*it)[1]);
+  return names;
+}
+
+TEST(RaceCommandTest, LiftingTheFingerMidRacePausesTheClockAndTouchingResumes) {
   int code = -1;
-  const std::vector<std::string> lines = Race("--seed 3 --seconds 20 --bot lift", code);
+  const std::vector<std::string> lines = Race("--seed 3 --bot lift", code);
   ASSERT_EQ(code, 0);
+  const std::regex pause(R"(t= *([\d.]+) pause: the finger lifts at distance [\d.]+, the clock )"
+                         R"(eases to a stop)");
+  const std::regex resume(R"(t= *([\d.]+) resume: the finger touches again, the clock eases )"
+                          R"(back up)");
+  const std::regex finish(R"(finish: 1 (\w+) ([\d.]+) s, 2 (\w+) ([\d.]+) s, 3 (\w+) ([\d.]+) s, )"
+                          R"(4 (\w+) ([\d.]+) s, 5 (\w+) ([\d.]+) s, 6 (\w+) ([\d.]+) s)");
+  std::vector<double> pauses, resumes;
+  std::vector<std::string> order;
+  double playerTime = 0.0, lastTime = 0.0;
   bool slowed = false;
-  for (const std::string& line : lines)
-    slowed = slowed || line.find("timeScale=1.00") == std::string::npos;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_match(line, m, pause)) pauses.push_back(std::stod(m[1]));
+    if (std::regex_match(line, m, resume)) resumes.push_back(std::stod(m[1]));
+    if (line.find('|') != std::string::npos && line.find("timeScale=1.00") == std::string::npos)
+      slowed = true;
+    if (std::regex_match(line, m, finish)) {
+      for (int place = 0; place < 6; ++place) {
+        order.push_back(m[1 + 2 * place]);
+        if (order.back() == "PlayerCar") playerTime = std::stod(m[2 + 2 * place]);
+      }
+      lastTime = std::stod(m[12]);
+    }
+  }
+  ASSERT_EQ(pauses.size(), 1u) << "one line as the pause starts";
+  ASSERT_EQ(resumes.size(), 1u) << "one line as it ends";
+  EXPECT_LT(pauses[0], resumes[0]);
   EXPECT_TRUE(slowed) << "a report during the slow-down shows a time scale below 1";
-  EXPECT_NE(lines.back().find("after 20.0 s of game time"), std::string::npos) << lines.back();
+  ASSERT_EQ(order.size(), 6u) << "the race is run to its end";
+  EXPECT_GT(pauses[0], playerTime * 0.3) << "the lift comes mid-race";
+  EXPECT_LT(pauses[0], playerTime * 0.7) << "the lift comes mid-race";
+
+  // Once every car is over the line, the standings are the finish order.
+  int after = 0;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex(R"(^t= *([\d.]+) rank=)"))) continue;
+    if (std::stod(m[1]) < lastTime + 0.5) continue;
+    ++after;
+    EXPECT_EQ(StandingNames(line), order) << line;
+  }
+  EXPECT_GT(after, 0);
 }
 
 }  // namespace
