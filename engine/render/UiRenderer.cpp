@@ -154,14 +154,135 @@ void UiRenderer::BuildWorld(const World& world, const UiSystem* ui, const Camera
   if (!font_) return;
   worldTexts_.clear();
   world.FindObjectsOfType(worldTexts_);
+  screenLabels_.clear();
+  // Without a UI system the screen is taken as 1000 pixels tall.
+  const Vector2 screen =
+      ui && ui->screenHeight() > 0
+          ? Vector2{static_cast<float>(ui->screenWidth()), static_cast<float>(ui->screenHeight())}
+          : Vector2{1000.0f * view.aspect, 1000.0f};
   // A line is fontSize / 10 world units tall before the object's scale.
   const float lineHeightPerEm = font_->LineHeight(1.0f);
   for (const WorldText* label : worldTexts_) {
     if (!label->isActiveAndEnabled() || label->text.empty()) continue;
+    if (label->OnScreen()) {
+      ScreenLabel placed;
+      if (PlaceOnScreen(*label, view, screen, placed)) screenLabels_.push_back(placed);
+      continue;
+    }
     const float em = static_cast<float>(label->fontSize) / 10.0f / lineHeightPerEm;
     AddText(label->text, em, label->alignment, Rect{}, false, label->color,
-            view.viewProjection * ViewMath::ModelMatrix(label->transform()), batch);
+            view.viewProjection * ViewMath::ModelMatrix(label->transform()), batch,
+            label->outlineColor);
   }
+  AddScreenLabels(ui, screen, batch);
+}
+
+bool UiRenderer::PlaceOnScreen(const WorldText& label, const CameraView& view, Vector2 screen,
+                               ScreenLabel& placed) {
+  const Vector3 at = label.transform().position();
+  const glm::vec4 clip = view.viewProjection * glm::vec4(at.x, at.y, at.z, 1.0f);
+  // Behind the eye, or so close that it has no place on the screen.
+  if (clip.w <= view.nearPlane) return false;
+  const float distance = (at - view.position).magnitude();
+  const float alpha = label.Visibility(distance);
+  if (alpha <= 0.0f) return false;
+
+  // The line's height in the world, as the camera's projection shows it at this depth.
+  const float worldHeight =
+      static_cast<float>(label.fontSize) / 10.0f * label.transform().lossyScale().y;
+  float pixels = worldHeight * view.projection[1][1] / clip.w * screen.y * 0.5f;
+  if (label.minScreenHeight > 0.0f) pixels = std::max(pixels, label.minScreenHeight * screen.y);
+  if (label.maxScreenHeight > 0.0f) pixels = std::min(pixels, label.maxScreenHeight * screen.y);
+  const float size = pixels / font_->LineHeight(1.0f);
+
+  glyphs_.clear();
+  layouter_.Layout(*font_, label.text, size, label.alignment, Rect{}, false, glyphs_);
+  if (glyphs_.empty()) return false;
+  Vector2 low{glyphs_[0].x0, glyphs_[0].y0}, high{glyphs_[0].x1, glyphs_[0].y1};
+  for (const GlyphQuad& g : glyphs_) {
+    low = {std::min(low.x, g.x0), std::min(low.y, g.y0)};
+    high = {std::max(high.x, g.x1), std::max(high.y, g.y1)};
+  }
+  const Vector2 anchor{(clip.x / clip.w * 0.5f + 0.5f) * screen.x,
+                       (0.5f - clip.y / clip.w * 0.5f) * screen.y};
+  placed = {&label,   clip,
+            size,     alpha,
+            distance, Rect{anchor.x + low.x, anchor.y - high.y, high.x - low.x, high.y - low.y}};
+  return true;
+}
+
+namespace {
+
+// Touching edges do not count as an overlap.
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+}  // namespace
+
+void UiRenderer::AddScreenLabels(const UiSystem* ui, Vector2 screen, UiBatch& batch) {
+  if (screenLabels_.empty()) return;
+  taken_.clear();
+  const bool anyKeepsClear =
+      std::any_of(screenLabels_.begin(), screenLabels_.end(),
+                  [](const ScreenLabel& placed) { return placed.label->keepClear; });
+  if (anyKeepsClear && ui) {
+    for (const Ref<Canvas>& ref : ui->canvases()) {
+      const Canvas* canvas = ref.get();
+      if (canvas && canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay)
+        CollectOverlayAreas(canvas->transform());
+    }
+  }
+  std::sort(screenLabels_.begin(), screenLabels_.end(),
+            [](const ScreenLabel& a, const ScreenLabel& b) { return a.distance < b.distance; });
+  for (ScreenLabel& placed : screenLabels_) {
+    if (!placed.label->keepClear) continue;
+    if (std::any_of(taken_.begin(), taken_.end(),
+                    [&](const Rect& area) { return Overlap(area, placed.area); })) {
+      placed.label = nullptr;
+    } else {
+      taken_.push_back(placed.area);
+    }
+  }
+  // Drawn farthest first, so a nearer label lies over a farther one that does not keep clear.
+  for (auto it = screenLabels_.rbegin(); it != screenLabels_.rend(); ++it) {
+    const ScreenLabel& placed = *it;
+    if (!placed.label) continue;
+    const WorldText& label = *placed.label;
+    // Screen pixels around the anchor (y up) to clip space at the anchor's depth, so the label
+    // keeps its size on screen and still hides behind what stands in front of it.
+    glm::mat4 toClip(0.0f);
+    toClip[0][0] = 2.0f * placed.clip.w / screen.x;
+    toClip[1][1] = 2.0f * placed.clip.w / screen.y;
+    toClip[3] = placed.clip;
+    AddText(label.text, placed.size, label.alignment, Rect{}, false,
+            Faded(label.color, placed.alpha), toClip, batch,
+            Faded(label.outlineColor, placed.alpha));
+  }
+}
+
+void UiRenderer::CollectOverlayAreas(const Transform& node) {
+  const GameObject& object = node.gameObject();
+  if (!object.activeInHierarchy()) return;
+  if (const RectTransform* rect = object.GetComponent<RectTransform>(); rect && rect->laidOut()) {
+    for (const auto& component : object.components()) {
+      if (!component->enabled()) continue;
+      bool drawn = false;
+      if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+        drawn = image->EffectiveColor().a > 0.0f && image->fillAmount > 0.0f;
+      } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
+        drawn = !text->text.empty() && text->EffectiveColor().a > 0.0f;
+      }
+      if (drawn) {
+        taken_.push_back(rect->screenRect());
+        break;
+      }
+    }
+  }
+  for (const Transform* child : node.children())
+    CollectOverlayAreas(*child);
 }
 
 void UiRenderer::AddTree(const Transform& node, const glm::mat4& canvasToClip, UiBatch& batch) {
@@ -174,13 +295,35 @@ void UiRenderer::AddTree(const Transform& node, const glm::mat4& canvasToClip, U
       if (const auto* image = dynamic_cast<const Image*>(component.get())) {
         AddImage(*image, *rect, toClip, batch);
       } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
-        AddText(text->text, static_cast<float>(text->fontSize), text->alignment, rect->rect(), true,
-                text->EffectiveColor(), toClip, batch);
+        const Color color = text->EffectiveColor();
+        const Color outline{text->outlineColor.r, text->outlineColor.g, text->outlineColor.b,
+                            text->outlineColor.a * color.a};
+        AddText(text->singleLine ? OneLine(text->text) : std::string_view(text->text),
+                static_cast<float>(text->fontSize), text->alignment, rect->rect(),
+                !text->singleLine, color, toClip, batch, outline);
       }
     }
   }
   for (const Transform* child : node.children())
     AddTree(*child, canvasToClip, batch);
+}
+
+std::string_view UiRenderer::OneLine(std::string_view text) {
+  oneLine_.clear();
+  bool afterBreak = false;
+  for (const char c : text) {
+    if (c == '\n') {
+      // The break and the spaces on both sides of it become one space.
+      while (!oneLine_.empty() && oneLine_.back() == ' ')
+        oneLine_.pop_back();
+      if (!oneLine_.empty()) oneLine_ += ' ';
+      afterBreak = true;
+    } else if (c != ' ' || !afterBreak) {
+      oneLine_ += c;
+      afterBreak = false;
+    }
+  }
+  return oneLine_;
 }
 
 void UiRenderer::AddImage(const Image& image, const RectTransform& rect, const glm::mat4& toClip,
@@ -215,13 +358,21 @@ void UiRenderer::AddImage(const Image& image, const RectTransform& rect, const g
 }
 
 void UiRenderer::AddText(std::string_view text, float size, TextAnchor alignment, const Rect& rect,
-                         bool wrap, Color color, const glm::mat4& toClip, UiBatch& batch) {
+                         bool wrap, Color color, const glm::mat4& toClip, UiBatch& batch,
+                         Color outline) {
   if (!font_ || text.empty() || color.a <= 0.0f || size <= 0.0f) return;
   glyphs_.clear();
   layouter_.Layout(*font_, text, size, alignment, rect, wrap, glyphs_);
-  // Comfortaa is a light face; a touch of extra weight keeps small HUD text legible.
+  // Comfortaa is a light face; a touch of extra weight keeps small HUD text legible. The outline
+  // reaches most of the way out to the end of the glyphs' distance field.
+  constexpr float kWeight = 0.04f;
+  constexpr float kOutline = 0.3f;
+  if (outline.a > 0.0f) {
+    for (const GlyphQuad& glyph : glyphs_)
+      batch.AddGlyph(toClip, glyph, outline, kOutline);
+  }
   for (const GlyphQuad& glyph : glyphs_)
-    batch.AddGlyph(toClip, glyph, color, 0.04f);
+    batch.AddGlyph(toClip, glyph, color, kWeight);
 }
 
 void UiRenderer::AddLabels(const UiSystem& ui, Vector2 screenSize, UiBatch& batch) {

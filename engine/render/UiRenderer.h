@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,7 +41,9 @@ SpriteShape ShapeOfSprite(std::string_view sprite, Vector2 size);
 // Turns the UI model into UI batches, every frame, in drawing order.
 //   Overlay: the screen-space canvases bottom first (each tree parent before children, siblings
 //   in order), then the immediate-mode labels, then an open drop-down's list on top of all.
-//   World: world-space canvases and world-space text labels, through the camera.
+//   World: world-space canvases and world-space text labels, through the camera. Labels drawn
+//   as screen markers come last, nearest first, so where two that keep clear overlap the
+//   nearer one is drawn and the other left out (as is one under anything on a screen canvas).
 // Colours come from Graphic::EffectiveColor, so pressed and disabled tints and canvas-group
 // alpha show as the UI model says. Call UiSystem::Layout first (the UI system's present phase
 // does).
@@ -52,20 +55,43 @@ class UiRenderer {
   void BuildWorld(const World& world, const UiSystem* ui, const CameraView& view, UiBatch& batch);
 
   // Text in a y-up local space mapped to clip space by `toClip`.
+  // With an outline colour (alpha above 0) every glyph is first drawn thickened in that colour.
   void AddText(std::string_view text, float size, TextAnchor alignment, const Rect& rect, bool wrap,
-               Color color, const glm::mat4& toClip, UiBatch& batch);
+               Color color, const glm::mat4& toClip, UiBatch& batch, Color outline = Color::clear);
 
  private:
   void AddTree(const Transform& node, const glm::mat4& canvasToClip, UiBatch& batch);
+  // `text` with each line break (and the spaces around it) as one space.
+  std::string_view OneLine(std::string_view text);
   void AddImage(const Image& image, const RectTransform& rect, const glm::mat4& toClip,
                 UiBatch& batch);
   void AddLabels(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
   void AddOpenDropdown(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
 
+  // A world label placed on the screen: where its anchor projects to (clip space), its em size in
+  // screen pixels, how much of it shows, and the screen pixels it covers (y down).
+  struct ScreenLabel {
+    const WorldText* label = nullptr;
+    glm::vec4 clip{0.0f};
+    float size = 0.0f;
+    float alpha = 1.0f;
+    float distance = 0.0f;
+    Rect area;
+  };
+  bool PlaceOnScreen(const WorldText& label, const CameraView& view, Vector2 screen,
+                     ScreenLabel& placed);
+  void AddScreenLabels(const UiSystem* ui, Vector2 screen, UiBatch& batch);
+  // The screen pixels covered by what the screen canvases draw.
+  void CollectOverlayAreas(const Transform& node);
+
   const Font* font_;
   TextLayouter layouter_;
   std::vector<GlyphQuad> glyphs_;
   std::vector<WorldText*> worldTexts_;
+  std::vector<ScreenLabel> screenLabels_;
+  std::vector<Rect> taken_;
+  // A single-line text's characters, kept between frames.
+  std::string oneLine_;
 };
 
 }  // namespace engine

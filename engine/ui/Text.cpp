@@ -8,6 +8,8 @@ void Text::Reflect(FieldVisitor& v) {
   v.Field("text", text);
   v.Field("fontSize", fontSize);
   v.Field("alignment", alignment);
+  v.Field("outlineColor", outlineColor);
+  v.Field("singleLine", singleLine);
   Graphic::Reflect(v);
 }
 

@@ -40,6 +40,10 @@ class Text final : public Graphic {
   // In canvas units.
   int fontSize = 36;
   TextAnchor alignment = TextAnchor::UpperLeft;
+  // Drawn round the letters first, so the text reads on any background (alpha 0: no outline).
+  Color outlineColor = Color::clear;
+  // Drawn on one line: each line break, with the spaces around it, shows as one space.
+  bool singleLine = false;
 
   void Reflect(FieldVisitor& v) override;
   const MethodTable* Methods() const override;

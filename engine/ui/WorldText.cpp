@@ -11,6 +11,17 @@ void WorldText::Reflect(FieldVisitor& v) {
   v.Field("fontSize", fontSize);
   v.Field("alignment", alignment);
   v.Field("faceCamera", faceCamera);
+  v.Field("outlineColor", outlineColor);
+  v.Field("minScreenHeight", minScreenHeight);
+  v.Field("maxScreenHeight", maxScreenHeight);
+  v.Field("fadeDistance", fadeDistance);
+  v.Field("hideDistance", hideDistance);
+  v.Field("keepClear", keepClear);
+}
+
+float WorldText::Visibility(float distance) const {
+  if (fadeDistance <= hideDistance) return distance < hideDistance ? 0.0f : 1.0f;
+  return Mathf::Clamp01((distance - hideDistance) / (fadeDistance - hideDistance));
 }
 
 const MethodTable* WorldText::Methods() const {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "RenderTestSupport.h"
 #include "engine/input/Input.h"
 #include "engine/render/UiRenderer.h"
@@ -12,12 +15,35 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/WorldText.h"
 
 namespace engine::testing {
 namespace {
 
 constexpr Color kBlack{0, 0, 0, 1};
 constexpr Color kOrange{1.0f, 0.5f, 0.0f, 1};
+constexpr Color kBlue{0.1f, 0.3f, 1.0f, 1};
+
+// The rows and columns holding pixels near `color`: its ink's bounding box on the picture (an
+// empty box when there is none).
+Rect InkOf(const PixelImage& picture, Color color) {
+  int x0 = picture.width, y0 = picture.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const Color p = picture.At(x, y);
+      if (std::abs(p.r - color.r) > 0.12f || std::abs(p.g - color.g) > 0.12f ||
+          std::abs(p.b - color.b) > 0.12f)
+        continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return {};
+  return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
+          static_cast<float>(y1 - y0 + 1)};
+}
 
 // Asks for an immediate-mode label in every Update while `show` is set.
 class LabelAsker : public Component {
@@ -305,6 +331,147 @@ TEST_F(RenderUiTest, WorldSpacePanelsStandInTheScene) {
   const Vector2 outside = ScreenOf({1.1f, 0, 5});
   EXPECT_TRUE(ColorNear(picture.At(static_cast<int>(inside.x), 480), kOrange, 0.02f));
   EXPECT_FALSE(ColorNear(picture.At(static_cast<int>(outside.x), 480), kOrange, 0.2f));
+}
+
+// World labels drawn as screen markers, seen by a camera at the origin looking down +z, with the
+// screen canvas switched off unless a case needs it.
+class WorldLabelTest : public RenderUiTest {
+ protected:
+  void SetUp() override {
+    RenderUiTest::SetUp();
+    if (IsSkipped()) return;
+    session->world().CreateObject("Eye").AddComponent<Camera>();
+    canvas->SetActive(false);
+  }
+  WorldText& MakeLabel(const std::string& text, Vector3 at, Color color) {
+    GameObject& object = session->world().CreateObject("Label " + text);
+    object.transform().SetPosition(at);
+    WorldText& label = object.AddComponent<WorldText>();
+    label.text = text;
+    label.color = color;
+    return label;
+  }
+};
+
+// A bounded label keeps its height on screen whatever its distance; a plain one shrinks.
+TEST_F(WorldLabelTest, ABoundedLabelKeepsItsSizeOnScreen) {
+  WorldText& label = MakeLabel("H", {0, 0, 4}, kOrange);
+  const auto heightAt = [&](float z) {
+    label.transform().SetPosition({0, 0, z});
+    return InkOf(Frames(1), kOrange).height;
+  };
+  const float plainNear = heightAt(4), plainFar = heightAt(40);
+  EXPECT_LT(plainFar, plainNear * 0.3f) << "a plain label shrinks with distance";
+  label.minScreenHeight = label.maxScreenHeight = 0.05f;  // a 48-pixel line
+  const float near = heightAt(4), far = heightAt(40);
+  EXPECT_GT(near, 20.0f);
+  EXPECT_LT(near, 48.0f);
+  EXPECT_NEAR(far, near, 2.0f);
+  // Only the bound that is crossed holds it: a high floor lifts the far one alone.
+  label.maxScreenHeight = 0.0f;
+  label.minScreenHeight = 0.06f;
+  EXPECT_NEAR(heightAt(4), plainNear, 2.0f);
+  EXPECT_GT(heightAt(40), plainFar + 4.0f);
+}
+
+TEST_F(WorldLabelTest, ALabelFadesOutNearTheCamera) {
+  WorldText& label = MakeLabel("H", {0, 0, 20}, kOrange);
+  label.fadeDistance = 10.0f;
+  label.hideDistance = 5.0f;
+  label.minScreenHeight = label.maxScreenHeight = 0.05f;
+  struct Case {
+    float z;
+    bool solid, any;
+  };
+  for (const Case c : {Case{20, true, true}, Case{7.5f, false, true}, Case{4, false, false}}) {
+    SCOPED_TRACE(c.z);
+    label.transform().SetPosition({0, 0, c.z});
+    const PixelImage picture = Frames(1);
+    EXPECT_EQ(InkOf(picture, kOrange).height > 0, c.solid);
+    const Color sky = SkyAt(270, 480);
+    const int touched = CountPixels(picture, {200, 420, 140, 120}, [&](Color p) {
+      return std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) > 0.1f;
+    });
+    EXPECT_EQ(touched > 10, c.any);
+  }
+}
+
+// Two labels that keep clear over the same spot: the nearer one is drawn, whichever it is.
+// Labels that do not keep clear are both drawn.
+TEST_F(WorldLabelTest, TheNearerOfTwoOverlappingLabelsWins) {
+  WorldText& orange = MakeLabel("OO", {0, 0, 10}, kOrange);
+  WorldText& blue = MakeLabel("OOOOOO", {0, 0, 20}, kBlue);  // wider: its ends show past orange
+  for (WorldText* label : {&orange, &blue})
+    label->minScreenHeight = label->maxScreenHeight = 0.05f;
+  const auto shows = [&](Color c) { return InkOf(Frames(1), c).height > 0; };
+  EXPECT_TRUE(shows(kOrange) && shows(kBlue)) << "neither keeps clear";
+  orange.keepClear = blue.keepClear = true;
+  EXPECT_TRUE(shows(kOrange));
+  EXPECT_FALSE(shows(kBlue));
+  orange.transform().SetPosition({0, 0, 30});
+  EXPECT_TRUE(shows(kBlue));
+  EXPECT_FALSE(shows(kOrange));
+  // Apart on the screen, both are drawn.
+  orange.transform().SetPosition({0, 6, 30});
+  EXPECT_TRUE(shows(kOrange) && shows(kBlue));
+}
+
+// A label that keeps clear leaves out the screen canvas's elements, even a see-through one; the
+// canvas's invisible parts do not count.
+TEST_F(WorldLabelTest, ALabelThatKeepsClearNeverDrawsUnderTheScreenCanvas) {
+  canvas->SetActive(true);
+  canvas->transform().GetChild(0)->gameObject().SetActive(false);  // the black backdrop
+  MakeImage("Bar", {0, 960, 1080, 960}, Color{1, 1, 1, 0.25f});    // the picture's top half
+  MakeImage("Clear", {0, 0, 1080, 960}, Color::clear);             // the bottom half
+  WorldText& top = MakeLabel("H", {0, 1.5f, 10}, kOrange);
+  WorldText& bottom = MakeLabel("H", {0, -1.5f, 10}, kBlue);
+  for (WorldText* label : {&top, &bottom})
+    label->minScreenHeight = label->maxScreenHeight = 0.05f;
+  const auto shows = [&](Color c, float tolerance) {
+    const PixelImage picture = Frames(1);
+    const Vector2 at = ScreenOf(c == kOrange ? Vector3{0, 1.5f, 10} : Vector3{0, -1.5f, 10});
+    return CountPixels(picture, {at.x - 20, at.y - 20, 40, 40},
+                       [&](Color p) { return ColorNear(p, c, tolerance); }) > 10;
+  };
+  // Under the see-through bar the orange shows lightened.
+  EXPECT_TRUE(shows(kOrange, 0.3f)) << "a label that does not keep clear shows under the bar";
+  top.keepClear = bottom.keepClear = true;
+  EXPECT_FALSE(shows(kOrange, 0.3f));
+  EXPECT_TRUE(shows(kBlue, 0.12f));
+}
+
+TEST_F(RenderUiTest, AnOutlineIsDrawnRoundTheLetters) {
+  Text& text = MakeElement("Text", *canvas, {40, 800, 1000, 200}).AddComponent<Text>();
+  text.text = "GO";
+  text.fontSize = 120;
+  text.alignment = TextAnchor::MiddleCenter;
+  text.color = Color::white;
+  const auto orange = [](Color c) { return ColorNear(c, kOrange, 0.15f); };
+  const auto white = [](Color c) { return Luma(c) > 0.9f; };
+  const Rect area{20, 460, 500, 100};
+  const PixelImage plain = Frames(1);
+  EXPECT_EQ(CountPixels(plain, area, orange), 0);
+  text.outlineColor = kOrange;
+  const PixelImage outlined = Frames(1);
+  EXPECT_GT(CountPixels(outlined, area, orange), 100);
+  EXPECT_NEAR(CountPixels(outlined, area, white), CountPixels(plain, area, white),
+              CountPixels(plain, area, white) * 0.1f)
+      << "the letters themselves keep their colour";
+}
+
+// A single-line text shows its line breaks as spaces: one row of letters, as wide as both lines.
+TEST_F(RenderUiTest, ASingleLineTextFoldsItsBreaks) {
+  Text& text = MakeElement("Text", *canvas, {40, 600, 1000, 600}).AddComponent<Text>();
+  text.text = "level \n done";
+  text.fontSize = 90;
+  text.alignment = TextAnchor::MiddleCenter;
+  text.color = Color::white;
+  const Rect broken = InkOf(Frames(1), Color::white);
+  text.singleLine = true;
+  const Rect folded = InkOf(Frames(1), Color::white);
+  EXPECT_GT(broken.height, 80.0f) << "two lines";
+  EXPECT_LT(folded.height, broken.height * 0.6f) << "one line";
+  EXPECT_GT(folded.width, broken.width * 1.5f);
 }
 
 }  // namespace
