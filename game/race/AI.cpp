@@ -9,6 +9,7 @@
 #include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
 #include "game/flow/GameCanvasControl.h"
+#include "game/flow/SavedState.h"
 #include "game/race/AIPathFollower.h"
 #include "game/race/Ai_ID.h"
 #include "game/race/PathFollower.h"
@@ -83,8 +84,16 @@ const engine::MethodTable* AI::Methods() const {
 void AI::Awake() {
   if (!instance) instance = engine::Ref<AI>(this);
   // Picked at creation, so the match-making screen can show this opponent from its start step.
-  CarIndex = random().Range(0, static_cast<int>(Aicars.size()));
+  CarIndex = OpponentModel(static_cast<int>(Aicars.size()),
+                           SavedState::Read(world(), SavedState::kSelectedCarIndex), random());
   Invoke("SpawnSelectedAiPlayer", kSpawnDelay);
+}
+
+int AI::OpponentModel(int models, int playersModel, engine::Random& random) {
+  // Leaving the player's model out needs another one to choose.
+  if (playersModel < 0 || playersModel >= models || models < 2) return random.Range(0, models);
+  const int pick = random.Range(0, models - 1);
+  return pick >= playersModel ? pick + 1 : pick;
 }
 
 void AI::OnEnable() {

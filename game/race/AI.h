@@ -10,6 +10,10 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 
+namespace engine {
+class Random;
+}
+
 namespace game {
 
 class AIPathFollower;
@@ -17,10 +21,11 @@ class PathFollower;
 class Player;
 
 // The brain of one AI car, on its follower root beside the AIPathFollower. It spawns a random car
-// model, picks a new lane and top speed every few seconds and eases the car towards them, keeps
-// the race close by moving cars that fall far behind the player (or get lost in the air) up near
-// the player, and after its own finish drifts the car to its finish lane. It runs before the
-// follower's frame step, so the follower places the car with what was decided this frame.
+// model other than the player's, picks a new lane and top speed every few seconds and eases the car
+// towards them, keeps the race close by moving cars that fall far behind the player (or get lost in
+// the air) up near the player, and after its own finish drifts the car to its finish lane. It runs
+// before the follower's frame step, so the follower places the car with what was decided this
+// frame.
 class AI : public engine::Component {
   TOBOGGAN_COMPONENT(AI)
 
@@ -52,6 +57,10 @@ class AI : public engine::Component {
 
   void Reflect(engine::FieldVisitor& v) override;
   const engine::MethodTable* Methods() const override;
+
+  // The model an opponent races in: any of `models` but the player's (`playersModel`, the
+  // same index among the player's templates), so no opponent looks like the player's car.
+  static int OpponentModel(int models, int playersModel, engine::Random& random);
 
   void Awake() override;
   void OnEnable() override;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "game/flow/GameCanvasControl.h"
 #include "tests/game/race/AiCarRig.h"
 
@@ -296,6 +297,25 @@ INSTANTIATE_TEST_SUITE_P(Bumps, AiBump,
                                            BumpCase{"Lock", true, false}));
 
 // --- the car model -----------------------------------------------------------------------------
+
+// An opponent never races in the player's model; every other model comes up. A selection the
+// templates do not have leaves all of them to choose from.
+TEST(AiModel, IsNeverThePlayersOwn) {
+  struct Case {
+    int models, players;
+    std::set<int> drawn;
+  };
+  const Case cases[] = {{4, 0, {1, 2, 3}}, {4, 3, {0, 1, 2}},    {4, 2, {0, 1, 3}},
+                        {2, 1, {0}},       {4, 7, {0, 1, 2, 3}}, {1, 0, {0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.models << " models, the player's " << c.players);
+    engine::Random random(5);
+    std::set<int> drawn;
+    for (int i = 0; i < 200; ++i)
+      drawn.insert(AI::OpponentModel(c.models, c.players, random));
+    EXPECT_EQ(drawn, c.drawn);
+  }
+}
 
 TEST(AiModel, IsPickedAtCreationAndSpawnedUnderTheSpawnPointATenthOfASecondLater) {
   AiCarRig rig;
