@@ -21,6 +21,7 @@ void Timer::Update() {
     isStart = true;
     SetShown(true);
   }
+  Apply();
   if (!isStart) return;
 
   // The check comes before the subtraction, so the frame that crosses one second shows "0" once
@@ -51,13 +52,21 @@ void Timer::ShowCount(int whole) {
 }
 
 void Timer::SetShown(bool shown) {
-  if (counter) counter->gameObject().SetActive(shown);
-  if (bg) bg->SetActive(shown);
+  up_ = shown;
+  Apply();
+}
+
+void Timer::Apply() {
+  const bool shown = up_ && !(coveredBy && coveredBy->activeInHierarchy());
+  if (counter && counter->gameObject().activeSelf() != shown)
+    counter->gameObject().SetActive(shown);
+  if (bg && bg->activeSelf() != shown) bg->SetActive(shown);
 }
 
 void Timer::Reflect(engine::FieldVisitor& v) {
   v.Field("counter", counter);
   v.Field("bg", bg);
+  v.Field("coveredBy", coveredBy);
   v.Field("time", time);
   v.Field("isStart", isStart);
   v.Field("isFinish", isFinish);

@@ -9,7 +9,8 @@ namespace game {
 
 // The start countdown on the HUD: the first touch brings it up, it counts the whole seconds
 // 3, 2, 1, shows "GO !!" and disappears a second of real time later. A display only: the race
-// has already started at that touch, and nothing waits for the count.
+// has already started at that touch, and nothing waits for the count. While the panel it is
+// covered by (the pause panel) is up, the count keeps going out of sight.
 class Timer : public engine::Component {
   TOBOGGAN_COMPONENT(Timer)
 
@@ -20,6 +21,7 @@ class Timer : public engine::Component {
 
   engine::Ref<engine::Text> counter;
   engine::Ref<engine::GameObject> bg;
+  engine::Ref<engine::GameObject> coveredBy;
   float time = 4.0f;
   bool isStart = false;
   bool isFinish = false;
@@ -33,6 +35,9 @@ class Timer : public engine::Component {
   void ShowCount(int whole);
   void SetShown(bool shown);
   void Hide() { SetShown(false); }
+  // Shows the count when it is up and not covered.
+  void Apply();
+  bool up_ = false;
   // The last whole number written, so a steady count does not rewrite its text every frame.
   int shownCount_ = -1;
 };

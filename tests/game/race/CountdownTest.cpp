@@ -133,6 +133,31 @@ TEST_F(CountdownTest, StandsStillWhilePausedButGoStillHidesInRealTime) {
   EXPECT_TRUE(hidden());
 }
 
+// The pause panel covers the race: the count goes out of sight under it and comes back with the
+// resume, and a count that has ended stays hidden after the panel goes.
+TEST_F(CountdownTest, HidesWhileThePanelItIsCoveredByIsUp) {
+  engine::GameObject& panel = world().CreateObject("PausePanel");
+  panel.SetActive(false);
+  timer->coveredBy = engine::Ref<engine::GameObject>(&panel);
+  Press();
+  race.Frames(2);
+  ASSERT_TRUE(shown());
+  panel.SetActive(true);
+  race.Frames(1);
+  EXPECT_TRUE(hidden()) << "no count behind the pause panel";
+  panel.SetActive(false);
+  race.Frames(1);
+  EXPECT_TRUE(shown());
+
+  race.Seconds(5.0f);
+  ASSERT_TRUE(hidden());
+  panel.SetActive(true);
+  race.Frames(1);
+  panel.SetActive(false);
+  race.Frames(1);
+  EXPECT_TRUE(hidden());
+}
+
 TEST(CountdownStartTest, ATimeOfOneOrLessShowsGoOnTheFirstPress) {
   for (const float start : {1.0f, 0.5f, -2.0f}) {
     SCOPED_TRACE(start);
