@@ -92,6 +92,8 @@ void GameOverPanelControl::ResetPanel() {
 
 void GameOverPanelControl::EnablePanel(GameState gameState, float appearDelay) {
   const bool completed = gameState == GameState::LevelCompleted;
+  for (const engine::Ref<engine::GameObject>& object : hiddenAtEnd)
+    Show(object, false);
   GameCanvasControl* canvas = GameCanvasControl::Instance.get();
   if (!canvas) engine::Log::Error("GameOverPanelControl: there is no game canvas to tell");
   if (completed) {
@@ -147,6 +149,8 @@ void GameOverPanelControl::DressForOutcome(bool completed) {
 }
 
 void GameOverPanelControl::Reveal(bool completed) {
+  for (const engine::Ref<engine::GameObject>& object : hiddenOnReveal)
+    Show(object, false);
   if (GameplayPanelControl* gameplay = GameplayPanelControl::Instance.get()) {
     gameplay->HidePanel();
   } else {
@@ -241,6 +245,8 @@ void GameOverPanelControl::Reflect(engine::FieldVisitor& v) {
   v.Field("gameOverSoundSource", gameOverSoundSource);
   v.Field("winSounds", winSounds);
   v.Field("failSounds", failSounds);
+  v.Field("hiddenAtEnd", hiddenAtEnd);
+  v.Field("hiddenOnReveal", hiddenOnReveal);
 }
 
 const engine::MethodTable* GameOverPanelControl::Methods() const {

@@ -53,6 +53,10 @@ class GameOverPanelControl : public engine::Component {
   // Clip names.
   std::vector<std::string> winSounds;
   std::vector<std::string> failSounds;
+  // Race controls that go as soon as the race is over (the skip button).
+  std::vector<engine::Ref<engine::GameObject>> hiddenAtEnd;
+  // The race HUD, hidden as the panel comes in so that nothing of it shows through.
+  std::vector<engine::Ref<engine::GameObject>> hiddenOnReveal;
 
   void Reflect(engine::FieldVisitor& v) override;
   const engine::MethodTable* Methods() const override;

@@ -7,6 +7,7 @@ void DistanceCounter::Reflect(engine::FieldVisitor& v) {
   v.Field("text", text);
   v.Field("rank", rank);
   v.Field("finishPlace", finishPlace);
+  v.Field("finishTime", finishTime);
 }
 
 }  // namespace game

@@ -23,6 +23,8 @@ class DistanceCounter : public engine::Component {
   // The car's place over the finish line (1 = first across), 0 while it is still racing. A
   // finished car ranks by it, ahead of every car still racing.
   int finishPlace = 0;
+  // Seconds from the race's start to the car's crossing (game time); negative while racing.
+  float finishTime = -1.0f;
 
   // True when this car stands ahead of `other` in the race.
   bool IsAheadOf(const DistanceCounter& other) const {

@@ -1,5 +1,6 @@
 #include "game/race/RaceManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -17,6 +18,8 @@ void RaceManager::Awake() { instance = engine::Ref<RaceManager>(this); }
 void RaceManager::Start() { canSort = true; }
 
 void RaceManager::Update() {
+  const LevelLoader* loader = LevelLoader::instance();
+  if (startTime < 0.0 && loader && loader->TouchStart) startTime = time().time();
   if (!isTutorial && canSort) BubbleSort(allDistance);
 }
 
@@ -42,6 +45,7 @@ void RaceManager::BubbleSort(std::span<engine::Ref<DistanceCounter>> dis) {
 
 void RaceManager::CarFinished(DistanceCounter& counter, int place) {
   counter.finishPlace = place;
+  counter.finishTime = static_cast<float>(time().time() - std::max(startTime, 0.0));
   BubbleSort(allDistance);
 }
 
@@ -78,6 +82,7 @@ void RaceManager::Reflect(engine::FieldVisitor& v) {
   v.Field("allDistance", allDistance);
   v.Field("canSort", canSort);
   v.Field("isTutorial", isTutorial);
+  v.Field("startTime", startTime);
 }
 
 const engine::MethodTable* RaceManager::Methods() const {

@@ -30,6 +30,8 @@ class RaceManager : public engine::Component {
   std::vector<engine::Ref<DistanceCounter>> allDistance;
   bool canSort = false;
   bool isTutorial = false;
+  // Game time of the race's start tap, finish times count from it; negative before the tap.
+  double startTime = -1.0;
 
   void Awake() override;
   void Start() override;
@@ -40,7 +42,8 @@ class RaceManager : public engine::Component {
   // order over the line.
   void BubbleSort(std::span<engine::Ref<DistanceCounter>> dis);
   // A car crossed the line in `place`: it ranks by that place from now on, and the standings are
-  // ranked once more at once, frozen or not, so its label shows the place it crossed in.
+  // ranked once more at once, frozen or not, so its label shows the place it crossed in. The
+  // car's finish time is taken now.
   void CarFinished(DistanceCounter& counter, int place);
   // Bound to the HUD's skip-level button: asks the ad controller for the rewarded video.
   void SkipLevel();

@@ -1,5 +1,8 @@
 #include "game/race/UiManager.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/core/Log.h"
 #include "engine/path/TrackPath.h"
 #include "engine/path/VertexPath.h"
@@ -11,6 +14,7 @@
 #include "game/race/Finish.h"
 #include "game/race/GameManager.h"
 #include "game/race/PathFollower.h"
+#include "game/race/RaceManager.h"
 
 namespace game {
 
@@ -48,6 +52,7 @@ void UiManager::Update() {
     finishOnce = true;
     SetLeaderBoard();
   }
+  if (finishOnce) ShowFinishTimes();
 }
 
 bool UiManager::ReadyForFrame() {
@@ -138,6 +143,44 @@ engine::Text* UiManager::RowName(int row) const {
   engine::Text* name = nameHolder ? nameHolder->gameObject().GetComponent<engine::Text>() : nullptr;
   if (!name) engine::Log::Error("UiManager: leaderboard row {} has no name text", row);
   return name;
+}
+
+engine::Text* UiManager::RowTime(int row) const {
+  const engine::Image* image = leaders[static_cast<std::size_t>(row)].get();
+  engine::Transform* holder =
+      image && image->transform().childCount() > 2 ? image->transform().GetChild(2) : nullptr;
+  return holder ? holder->gameObject().GetComponent<engine::Text>() : nullptr;
+}
+
+// The rows follow the standings, which put finished cars first in their order over the line.
+void UiManager::ShowFinishTimes() {
+  const RaceManager* standings = RaceManager::instance.get();
+  if (!standings) return;
+  const std::vector<engine::Ref<DistanceCounter>>& cars = standings->allDistance;
+  const int finished = static_cast<int>(std::count_if(
+      cars.begin(), cars.end(), [](const auto& c) { return c && c->finishPlace > 0; }));
+  if (finished == timesShown_) return;
+  timesShown_ = finished;
+  const int rows = static_cast<int>(std::min(leaders.size(), cars.size()));
+  float winnersTime = 0.0f;
+  for (int i = 0; i < rows; ++i) {
+    const DistanceCounter* car = cars[static_cast<std::size_t>(i)].get();
+    engine::Text* text = RowTime(i);
+    if (!text) continue;
+    if (!car || car->finishPlace == 0) {
+      text->text.clear();
+      continue;
+    }
+    if (i == 0) winnersTime = car->finishTime;
+    char line[32];
+    if (i == 0) {
+      std::snprintf(line, sizeof line, "%.2f s", static_cast<double>(car->finishTime));
+    } else {
+      std::snprintf(line, sizeof line, "+%.2f s",
+                    static_cast<double>(car->finishTime - winnersTime));
+    }
+    text->text = line;
+  }
 }
 
 // Only the local x moves (to 0); where each row starts is the scene's.

@@ -22,7 +22,8 @@ class PathFollower;
 
 // The race HUD: the player's rank and progress bar while racing, and once the player has crossed
 // the finish line, the six-row leaderboard that slides in with the player's row marked and random
-// opponent names on the others.
+// opponent names on the others. From then on each row shows its car's finish time as the car
+// crosses the line: the winner's time from the start, the others' gap to the winner.
 class UiManager : public engine::Component {
   TOBOGGAN_COMPONENT(UiManager)
 
@@ -43,7 +44,8 @@ class UiManager : public engine::Component {
   engine::Ref<engine::WorldText> playerText;
   engine::Ref<Finish> finish;
   engine::Ref<PathFollower> playerPath;
-  // Leaderboard rows, 1st place first; each row's second child carries its name text.
+  // Leaderboard rows, 1st place first; each row's second child carries its name text, and a
+  // third child, when there is one, the finish time.
   std::vector<engine::Ref<engine::Image>> leaders;
   // Sprite name of the player's row.
   std::string GreenBg;
@@ -91,8 +93,13 @@ class UiManager : public engine::Component {
   // The name text of a leaderboard row (its second child), or null.
   engine::Text* RowName(int row) const;
   void SlideRowIn(int row);
+  // Writes the rows' finish times whenever another car has crossed the line.
+  void ShowFinishTimes();
+  engine::Text* RowTime(int row) const;
 
   bool missingReported_ = false;
+  // How many finished cars the rows' times show.
+  int timesShown_ = 0;
 };
 
 }  // namespace game

@@ -143,6 +143,27 @@ TEST(GameOverPanelControlTest, WithoutAServiceManagerOnlyALossIsReportedAndThePa
   }
 }
 
+// The race's skip button goes the moment the race is over; the race HUD stays until the panel
+// comes in, so nothing of it shows through the panel.
+TEST(GameOverPanelControlTest, TheRaceHudGoesAtTheEndAndAsThePanelComesIn) {
+  for (GameState state : {GameState::LevelCompleted, GameState::LevelFailed}) {
+    SCOPED_TRACE(Describe(state, false));
+    GameOverRace race;
+    engine::GameObject& skip = race.world().CreateObject("Skip");
+    engine::GameObject& rank = race.world().CreateObject("Rank");
+    engine::GameObject& home = race.world().CreateObject("Home");
+    race.scene.over->hiddenAtEnd = {engine::Ref<engine::GameObject>(&skip)};
+    race.scene.over->hiddenOnReveal = {engine::Ref<engine::GameObject>(&rank),
+                                       engine::Ref<engine::GameObject>(&home)};
+    race.scene.over->EnablePanel(state, 0.5f);
+    EXPECT_FALSE(skip.activeSelf());
+    EXPECT_TRUE(rank.activeSelf() && home.activeSelf()) << "the HUD waits for the panel";
+    race.rig.RunFor(0.6f);
+    EXPECT_FALSE(rank.activeSelf());
+    EXPECT_FALSE(home.activeSelf());
+  }
+}
+
 TEST(GameOverPanelControlTest, RevealKeepsRealTimeWhileTheOutcomeSoundKeepsGameTime) {
   GameOverRace race;
   GameOverScene& s = race.scene;

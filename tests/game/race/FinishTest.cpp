@@ -170,6 +170,38 @@ TEST(FinishTest, AFinishedCarRanksByItsPlaceOfCrossing) {
   }
 }
 
+// From the player's crossing on, each leaderboard row shows its car's time as it crosses: the
+// winner's from the start tap, the others' gap to the winner; a car still racing shows none.
+TEST(FinishTest, TheLeaderboardShowsFinishTimesAndGapsToTheWinner) {
+  StandingsRig rig;
+  const float distances[] = {150, 199, 196, 120, 110, 100};
+  for (int i = 0; i < StandingsRig::kCars; ++i)
+    rig.car(i).counter->distance = distances[i];
+  rig.RunFor(2.0f);  // before the start tap: not counted
+  rig.loader->TouchStart = true;
+  rig.RunFor(1.0f);
+  rig.Cross(1);
+  rig.RunFor(0.5f);
+  rig.Cross(StandingsRig::kPlayer);
+  rig.Steps(1);
+  const auto seconds = [&](int row) {
+    const std::string& text = rig.rowTimes[static_cast<std::size_t>(row)]->text;
+    EXPECT_TRUE(text.ends_with(" s")) << text;
+    return std::stof(text.substr(text.starts_with('+') ? 1 : 0));
+  };
+  EXPECT_NEAR(seconds(0), 1.0f, 0.1f);
+  EXPECT_EQ(rig.rowTimes[1]->text.front(), '+');
+  EXPECT_NEAR(seconds(1), 0.5f + 2 * StandingsRig::kStep, 0.05f);
+  for (int row = 2; row < StandingsRig::kCars; ++row)
+    EXPECT_EQ(rig.rowTimes[static_cast<std::size_t>(row)]->text, "") << "still racing";
+
+  rig.RunFor(1.0f);
+  rig.Cross(2);
+  rig.Steps(1);
+  EXPECT_NEAR(seconds(2), 1.5f + 4 * StandingsRig::kStep, 0.05f);
+  EXPECT_EQ(rig.rowTimes[3]->text, "");
+}
+
 TEST(FinishTest, OnlyCarsAreCounted) {
   for (const char* tag : {"Untagged", "Bumper", "player"}) {
     SCOPED_TRACE(tag);

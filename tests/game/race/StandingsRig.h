@@ -149,6 +149,7 @@ class StandingsRig {
   engine::Text* playerPos = nullptr;
   engine::Image* fillBar = nullptr;
   std::array<engine::Image*, kCars> rows{};
+  std::array<engine::Text*, kCars> rowTimes{};
   std::array<engine::Text*, kCars> rowNames{};
   engine::GameObject* victory = nullptr;
   std::array<Car, kCars> cars;
@@ -281,6 +282,8 @@ class StandingsRig {
           world.CreateObject("Name", &row.transform()).AddComponent<engine::Text>();
       name.text = "?";
       rowNames[static_cast<std::size_t>(i)] = &name;
+      rowTimes[static_cast<std::size_t>(i)] =
+          &world.CreateObject("Time", &row.transform()).AddComponent<engine::Text>();
       hud->leaders.emplace_back(rows[static_cast<std::size_t>(i)]);
     }
     hud->GreenBg = kGreenSprite;
