@@ -205,9 +205,21 @@ def body_effects():
         effect("Dust","dust",duration=0.8,rate=40,color=(0.9,0.85,0.75,0.8),size=0.6,speed=2,life=0.8,pos=(0,0.1,-0.8)),
     ]
 
+# Labels over the cars read as markers on the screen: a bounded size whatever the distance, an
+# outline against the white track, and a nearer label wins where two would overlap (none draws
+# over the HUD). A rank label fades as its car comes close to the camera.
+NAVY = [0.13,0.17,0.32,1]
 def rank_label(text, shown=True):
-    return obj("RankLabel", [comp("WorldText", text=text, fontSize=11, color=[0.13,0.17,0.32,1], faceCamera="/RaceCamera")],
+    return obj("RankLabel", [comp("WorldText", text=text, fontSize=11, color=NAVY, faceCamera="/RaceCamera",
+                                  outlineColor=[1,1,1,0.95], minScreenHeight=0.026, maxScreenHeight=0.04,
+                                  fadeDistance=9, hideDistance=5, keepClear=True)],
                pos=[0,2.4,0], active=shown)
+
+# The marker over the player's car.
+def player_marker():
+    return obj("PlayerMarker", [comp("WorldText", text="YOU\n\u25bc", fontSize=10, color=[1,0.82,0.2,1], faceCamera="/RaceCamera",
+                                     outlineColor=NAVY, minScreenHeight=0.03, maxScreenHeight=0.04, keepClear=True)],
+               pos=[0,2.2,0])
 
 car = "/PlayerCar/Car"
 player_car = obj("PlayerCar", tag="Player", components=[
@@ -233,6 +245,7 @@ player_car = obj("PlayerCar", tag="Player", components=[
         effect("Crash","burst",duration=1.0,rate=120,color=(1,0.5,0.2,1),size=0.4,speed=9,life=0.8),
         trail("WingLeft",(-2.4,0.9,-0.2),(1,1,1,0.7),0.12,0.5),
         trail("WingRight",(2.4,0.9,-0.2),(1,1,1,0.7),0.12,0.5),
+        player_marker(),
     ] + with_movements(bumpers("PlayerBumper"), "/PlayerCar")),
     obj("CameraLookAt", pos=[0,1,0]),
     # The player's own rank is on the HUD; its label over the car would fill the camera's view.
@@ -252,45 +265,56 @@ def ai_car(n, start, lane):
         comp("AI", deviationChangeTimeRange=[2, 4], dragControl=1, _marginFromEjection=0.25, player="/PlayerCar",
              Aicars=[{"template":"../prefabs/ai_car_%d.json"%i} for i in range(4)], aiAnimalsNames=OPPONENT_NAMES,
              aiAnimalsAvatars=["avatar_%s" % a.lower() for a in OPPONENT_NAMES], spawnPoint=body+"/SpawnPoint"),
-        comp("DistanceCounter", text="/%s/RankLabel" % name),
+        # The label rides on the car's body, which moves across the track, not on the centre line.
+        comp("DistanceCounter", text="/%s/Car/RankLabel" % name),
     ], children=[
         obj("Car", tag="Ai", layer=CAR_LAYER, components=[
             comp("BoxCollider", isTrigger=False, size=[1.8,1.2,2.8], center=[0,0.6,0]),
             comp("Rigidbody", isKinematic=True, useGravity=False),
         ], children=[obj("SpawnPoint")] + body_effects() + [
             obj("Fire",[comp("ParticleEffect",kind="nitro",loop=True,playOnAwake=True,emissionRate=60,startColor=[1,0.45,0.1,1],startSize=0.5,startSpeed=4,lifetime=0.35)],pos=[0,0.8,-1.2],active=False),
+            rank_label(["1st", "2nd", "3rd", "4th", "5th", "6th"][n]),
         ] + with_movements(bumpers("Bumper"), "/" + name)),
-        rank_label(["1st", "2nd", "3rd", "4th", "5th", "6th"][n]),
     ])
 ai_cars = [ai_car(n + 1, s, lane) for n, (s, lane) in enumerate(GRID)]
 
 # ---------------------------------------------------------------------------------------------
 # The screen: gameplay panel, HUD, countdown, pause panel, game-over panel, loading cover.
-def label(name, anchor, pos, size, text, font, color=(1,1,1,1), align="MiddleCenter"):
-    return obj(name, [rect(anchor, anchor, pos, size), comp("Text", text=text, fontSize=font, color=list(color), alignment=align)])
+# White HUD texts carry a dark outline, so they read on the white track as on the sky.
+OUTLINE = [0.1,0.14,0.3,0.85]
+def label(name, anchor, pos, size, text, font, color=(1,1,1,1), align="MiddleCenter", outline=OUTLINE):
+    return obj(name, [rect(anchor, anchor, pos, size), comp("Text", text=text, fontSize=font, color=list(color), alignment=align, outlineColor=outline)])
 
+panel = "/GameCanvas/GameOverPanel"
+LEADERBOARD = panel + "/Leaderboard"
 NAMES = ["Maple", "Biscuit", "Pepper", "Juniper", "Pickles", "Waffles", "Nutmeg", "Clover", "Pistachio", "Bramble"]
 ROW_START_X = 1100
 hud = obj("UiManager", [rect((0,0),(1,1)),
     comp("UiManager", playerName="/GameCanvas/UiManager/PlayerName", playerPos="/GameCanvas/UiManager/PlayerPos",
-         fillBar="/GameCanvas/GameplayPanel/ProgressBar/Fill", leaders=["/GameCanvas/UiManager/Leaderboard/Row%d" % i for i in range(6)],
-         GreenBg="rounded_green", victoryImage="/GameCanvas/UiManager/Leaderboard/Victory", NameList=NAMES)], [
-    label("PlayerName", (0,1), (210,-330), (300,70), "You", 48, align="MiddleLeft"),
+         fillBar="/GameCanvas/GameplayPanel/ProgressBar/Fill", leaders=[LEADERBOARD + "/Row%d" % i for i in range(6)],
+         GreenBg="rounded_green", victoryImage=LEADERBOARD + "/Victory", NameList=NAMES)], [
+    # The player's name under the rank badge.
+    label("PlayerName", (1,1), (-130,-345), (260,70), "You", 48),
     obj("PlayerPosBadge", [rect((1,1),(1,1),(-130,-250),(200,110)), comp("Image", sprite="rounded", color=[0,0,0,0.35])]),
     label("PlayerPos", (1,1), (-130,-250), (200,110), "1st", 72),
     obj("SkipLevel", [rect((1,0),(1,0),(-150,130),(240,100)), comp("Image", sprite="rounded", color=[1,1,1,0.85]),
                       comp("Button", onClick=[call("/RaceManager","SkipLevel")])], [
         obj("Label", [rect((0,0),(1,1)), comp("Text", text="SKIP", fontSize=44, color=[0.2,0.25,0.35,1], alignment="MiddleCenter")])]),
-    obj("Leaderboard", [rect((0.5,0.5),(0.5,0.5),(0,-40),(860,900))], [
-        obj("Victory", [rect((0.5,1),(0.5,1),(0,60),(600,120)), comp("Image", sprite="rounded", color=[1,0.8,0.2,1])], [
-            obj("Label", [rect((0,0),(1,1)), comp("Text", text="VICTORY!", fontSize=72, color=[1,1,1,1], alignment="MiddleCenter")])], active=False),
-    ] + [obj("Row%d" % i, [rect((0.5,1),(0.5,1),(0,-70 - 125*i),(800,110)), comp("Image", sprite="rounded", color=[1,1,1,0.9])], [
-            obj("Place", [rect((0,0.5),(0,0.5),(80,0),(120,100)), comp("Text", text="%d" % (i+1), fontSize=56, color=[0.2,0.25,0.35,1], alignment="MiddleCenter")]),
-            obj("Name", [rect((0,0.5),(0,0.5),(420,0),(520,100)), comp("Text", text="", fontSize=52, color=[0.2,0.25,0.35,1], alignment="MiddleLeft")]),
-        ], pos=[ROW_START_X, 0, 0]) for i in range(6)]),
 ])
 
-panel = "/GameCanvas/GameOverPanel"
+# The leaderboard of the game-over panel, over its dimmed background: opaque rows with each car's
+# place, name and finish time (the winner's from the start, the others' gap to it).
+ROW_TEXT = [0.2,0.25,0.35,1]
+leaderboard = obj("Leaderboard", [rect((0.5,0.5),(0.5,0.5),(0,-40),(860,900))], [
+    obj("Victory", [rect((0.5,1),(0.5,1),(0,60),(600,120)), comp("Image", sprite="panel_gold", color=[1,1,1,1])], [
+        obj("Label", [rect((0,0),(1,1)), comp("Text", text="VICTORY!", fontSize=72, color=[1,1,1,1], alignment="MiddleCenter",
+                                             outlineColor=[0.6,0.38,0.05,0.9])])], active=False),
+] + [obj("Row%d" % i, [rect((0.5,1),(0.5,1),(0,-70 - 125*i),(800,110)), comp("Image", sprite="rounded", color=[1,1,1,1])], [
+        obj("Place", [rect((0,0.5),(0,0.5),(80,0),(120,100)), comp("Text", text="%d" % (i+1), fontSize=56, color=ROW_TEXT, alignment="MiddleCenter")]),
+        obj("Name", [rect((0,0.5),(0,0.5),(360,0),(400,100)), comp("Text", text="", fontSize=52, color=ROW_TEXT, alignment="MiddleLeft")]),
+        obj("Time", [rect((1,0.5),(1,0.5),(-150,0),(240,100)), comp("Text", text="", fontSize=44, color=ROW_TEXT, alignment="MiddleRight")]),
+    ], pos=[ROW_START_X, 0, 0]) for i in range(6)])
+
 game_over = obj("GameOverPanel", [rect((0,0),(1,1)),
     comp("GameOverPanelControl", useBGColor=True, useFailBanner=True, useBanner=True, useTextUI=False,
          BGImage=panel+"/Background", BGColor=[0.05,0.1,0.2,0.55], HiddenNextButton=panel+"/HiddenNext",
@@ -298,11 +322,16 @@ game_over = obj("GameOverPanel", [rect((0,0),(1,1)),
          CompleteButtonSprite="pill_green", FailButtonSprite="pill_orange", NextButtonText=panel+"/NextButton/Label",
          LevelStatePanel=panel+"/LevelState", CompleteBannerSprite="panel_gold", FailBannerSprite="panel_grey",
          LevelStateText=panel+"/LevelState/Label", FailBanner=panel+"/FailBanner", gameOverSoundSource=panel,
-         winSounds=["winSting"], failSounds=["failSting"]),
+         winSounds=["winSting"], failSounds=["failSting"],
+         # Once the race is over its skip button goes; the race HUD goes as the panel comes in.
+         hiddenAtEnd=["/GameCanvas/UiManager/SkipLevel"],
+         hiddenOnReveal=["/GameCanvas/GameplayPanel/Home"] + ["/GameCanvas/UiManager/" + n for n in ("PlayerName", "PlayerPosBadge", "PlayerPos")]),
     comp("AudioSource", playOnAwake=False, volume=0.9)], [
     obj("Background", [rect((0,0),(1,1)), comp("Image", color=[0.05,0.1,0.2,0.55])]),
-    obj("LevelState", [rect((0.5,0.5),(0.5,0.5),(0,700),(3600,1100)), comp("Image", sprite="panel_gold", color=[1,1,1,1])], [
-        obj("Label", [rect((0,0),(1,1)), comp("Text", text="level \n completed!", fontSize=420, color=[1,1,1,1], alignment="MiddleCenter")])]),
+    leaderboard,
+    # The banner is drawn at a fifth of its size; its caption stays on one line.
+    obj("LevelState", [rect((0.5,0.5),(0.5,0.5),(0,700),(3800,800)), comp("Image", sprite="panel_gold", color=[1,1,1,1])], [
+        obj("Label", [rect((0,0),(1,1)), comp("Text", text="level \n completed!", fontSize=330, color=ROW_TEXT, alignment="MiddleCenter", singleLine=True)])]),
     obj("FailBanner", [rect((0.5,0.5),(0.5,0.5),(0,400),(860,260)), comp("Image", sprite="rounded", color=[0.85,0.25,0.3,1])], [
         obj("Label", [rect((0,0),(1,1)), comp("Text", text="OOPS!", fontSize=110, color=[1,1,1,1], alignment="MiddleCenter")])]),
     obj("TapToNext", [rect((0.5,0.2),(0.5,0.2),(0,0),(900,120)), comp("Text", text="tap to continue", fontSize=64, color=[1,1,1,1], alignment="MiddleCenter")]),
@@ -326,12 +355,12 @@ canvas = obj("GameCanvas", components=[
              progressFillBar="/GameCanvas/GameplayPanel/ProgressBar/Fill",
              tapToPlayText="/GameCanvas/GameplayPanel/TapToPlay/Label", TapToplay="/GameCanvas/GameplayPanel/TapToPlay",
              handTutorialControl="/GameCanvas/GameplayPanel/HandTutorial")], [
-        obj("LevelText", [rect((0.5,1),(0.5,1),(0,-140),(700,110)), comp("Text", text="level 1", fontSize=72, color=[1,1,1,1], alignment="MiddleCenter")]),
+        obj("LevelText", [rect((0.5,1),(0.5,1),(0,-140),(700,110)), comp("Text", text="level 1", fontSize=72, color=[1,1,1,1], alignment="MiddleCenter", outlineColor=OUTLINE)]),
         obj("ProgressBar", [rect((0.5,1),(0.5,1),(0,-240),(500,36)), comp("Image", sprite="rounded", color=[0,0,0,0.35])], [
             obj("Fill", [rect((0,0),(1,1)), comp("Image", sprite="rounded", color=[1,0.8,0.2,1], fillAmount=0, fillMethod="Horizontal")])]),
         obj("TapToPlay", [rect((0,0),(1,1)), comp("Image", color=[0,0,0,0]), comp("Button"),
                           comp("PointerDownHandler", onPointerDown=[call("/GameCanvas","OnTouched")])], [
-            obj("Label", [rect((0.5,0.3),(0.5,0.3),(0,0),(900,140)), comp("Text", text="TAP TO PLAY", fontSize=96, color=[1,1,1,1], alignment="MiddleCenter")])]),
+            obj("Label", [rect((0.5,0.3),(0.5,0.3),(0,0),(900,140)), comp("Text", text="TAP TO PLAY", fontSize=96, color=[1,1,1,1], alignment="MiddleCenter", outlineColor=OUTLINE)])]),
         obj("Home", [rect((0,1),(0,1),(90,-90),(130,130)), comp("Image", sprite="circle", color=[1,1,1,0.85]),
                      comp("Button", onClick=[call("/GameCanvas","Home")])], [
             obj("Icon", [rect((0,0),(1,1)), comp("Text", text="HOME", fontSize=34, color=[0.2,0.25,0.35,1], alignment="MiddleCenter")])]),
@@ -344,9 +373,12 @@ canvas = obj("GameCanvas", components=[
         ], active=False),
     ]),
     hud,
-    obj("Timer", [rect((0.5,0.5),(0.5,0.5),(0,250),(600,300)), comp("Timer", counter="/GameCanvas/Timer/Count", bg="/GameCanvas/Timer/Bg")], [
-        obj("Bg", [rect((0,0),(1,1)), comp("Image", sprite="rounded", color=[0,0,0,0.3])], active=False),
-        obj("Count", [rect((0,0),(1,1)), comp("Text", text="", fontSize=200, color=[1,1,1,1], alignment="MiddleCenter")]),
+    # The countdown: a badge in the sky between the HUD and the player's car, out of sight while
+    # the pause panel is up.
+    obj("Timer", [rect((0.5,0.8),(0.5,0.8),(0,0),(380,220)), comp("Timer", counter="/GameCanvas/Timer/Count", bg="/GameCanvas/Timer/Bg",
+                                                                    coveredBy="/GameCanvas/PausePanel")], [
+        obj("Bg", [rect((0,0),(1,1)), comp("Image", sprite="panel_orange", color=[1,1,1,1])], active=False),
+        obj("Count", [rect((0,0),(1,1)), comp("Text", text="", fontSize=150, color=[1,1,1,1], alignment="MiddleCenter", outlineColor=[0.55,0.25,0.05,0.9])]),
     ]),
     obj("PausePanel", [rect((0,0),(1,1)), comp("Image", color=[0.05,0.08,0.15,0.75]), comp("CanvasGroup", alpha=0),
                        comp("PointerDownHandler", onPointerDown=[call("/PlayerCar","OnPausePanelPointerDown","Player")])], [
