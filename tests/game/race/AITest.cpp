@@ -317,6 +317,14 @@ TEST(AiModel, IsNeverThePlayersOwn) {
   }
 }
 
+// With two models, the opponent always takes the one the player's stored choice leaves.
+TEST(AiModel, LeavesThePlayersStoredChoiceOut) {
+  for (const int selected : {0, 1}) {
+    AiCarRig rig(AiCarRig::Options{.selectedCarIndex = selected});
+    EXPECT_EQ(rig.ai->CarIndex, 1 - selected) << "the player races in model " << selected;
+  }
+}
+
 TEST(AiModel, IsPickedAtCreationAndSpawnedUnderTheSpawnPointATenthOfASecondLater) {
   AiCarRig rig;
   EXPECT_GE(rig.ai->CarIndex, 0);

@@ -18,6 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/flow/LevelLoader.h"
+#include "game/flow/SavedState.h"
 #include "game/race/AI.h"
 #include "game/race/AIPathFollower.h"
 #include "game/race/Ai_ID.h"
@@ -55,11 +56,14 @@ class AiCarRig {
     bool brain = true;
     bool follower = true;
     bool templates = true;
+    // The player's stored car model.
+    int selectedCarIndex = 0;
   };
 
   AiCarRig() : AiCarRig(Options{}) {}
   explicit AiCarRig(const Options& options)
       : runtime(engine::RuntimeOptions{.dataDirectory = data_.path()}), world(runtime.world()) {
+    SavedState::Write(world, SavedState::kSelectedCarIndex, options.selectedCarIndex);
     world.BeginBatch();
     BuildTrack();
     loader = &world.CreateObject("LevelLoader").AddComponent<LevelLoader>();
