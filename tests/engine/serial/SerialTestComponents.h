@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/ComponentRegistry.h"
@@ -137,9 +139,12 @@ class FileTree {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    root_ = std::filesystem::path(::testing::TempDir()) / ("toboggan_serial_" + name);
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
+    // Unique to this run: the same test may be running in another build tree at the same time.
+    std::string pattern =
+        (std::filesystem::path(::testing::TempDir()) / ("toboggan_serial_" + name + "_XXXXXX"))
+            .string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "no temporary directory at " << pattern;
+    root_ = pattern;
   }
   ~FileTree() { std::filesystem::remove_all(root_); }
   FileTree(const FileTree&) = delete;
