@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/fx/TrailEffect.h"
 #include "engine/scene/Value.h"
+#include "game/flow/LevelLoader.h"
+#include "game/race/AIPathFollower.h"
+#include "game/race/DistanceCounter.h"
 #include "tests/game/race/AiCarRig.h"
 
 namespace game::testing {

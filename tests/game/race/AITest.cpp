@@ -8,7 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/fx/Animator.h"
+#include "engine/fx/ParticleEffect.h"
 #include "game/flow/GameCanvasControl.h"
+#include "game/race/AI.h"
+#include "game/race/AIPathFollower.h"
+#include "game/race/PathFollower.h"
+#include "game/race/Player.h"
 #include "tests/game/race/AiCarRig.h"
 
 namespace game::testing {

@@ -1,32 +1,15 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <type_traits>
 #include <vector>
 
 #include "engine/app/Runtime.h"
-#include "engine/core/Math.h"
-#include "engine/core/MeshData.h"
-#include "engine/fx/Animator.h"
-#include "engine/fx/ParticleEffect.h"
-#include "engine/fx/TrailEffect.h"
-#include "engine/path/TrackPath.h"
-#include "engine/physics/MeshCollider.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/flow/LevelLoader.h"
-#include "game/flow/SavedState.h"
-#include "game/race/AI.h"
-#include "game/race/AIPathFollower.h"
-#include "game/race/Ai_ID.h"
-#include "game/race/DistanceCounter.h"
-#include "game/race/PathFollower.h"
-#include "game/race/Player.h"
 #include "tests/game/race/CarRig.h"
-#include "tests/game/race/RigParts.h"
+
+namespace game {
+class AI;
+class AIPathFollower;
+}  // namespace game
 
 namespace game::testing {
 
@@ -61,32 +44,16 @@ class AiCarRig {
   };
 
   AiCarRig() : AiCarRig(Options{}) {}
-  explicit AiCarRig(const Options& options)
-      : runtime(engine::RuntimeOptions{.dataDirectory = data_.path()}), world(runtime.world()) {
-    SavedState::Write(world, SavedState::kSelectedCarIndex, options.selectedCarIndex);
-    world.BeginBatch();
-    BuildTrack();
-    loader = &world.CreateObject("LevelLoader").AddComponent<LevelLoader>();
-    BuildPlayerCar();
-    if (options.templates) BuildTemplates();
-    BuildAiCar();
-    ai->SetEnabled(options.brain);
-    follower->SetEnabled(options.follower);
-    world.EndBatch();
-  }
+  explicit AiCarRig(const Options& options);
 
   void Frames(int count, float dt = kFrame) { world.RunFrames(count, dt); }
   // Frames of kFrame until `seconds` of real time have passed.
   void RunFor(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
 
   // Lets the model spawn and the start steps run, then raises the race-start flag for one frame.
-  void StartRace() {
-    Frames(6);
-    loader->TouchStart = true;
-    Frames(1);
-  }
+  void StartRace();
 
-  engine::Transform& root() const { return follower->transform(); }
+  engine::Transform& root() const;
 
  private:
   TempDirectory data_;
@@ -117,85 +84,12 @@ class AiCarRig {
   engine::ParticleEffect* fire = nullptr;
 
  private:
-  void BuildTrack() {
-    engine::GameObject& path = world.CreateObject("Track");
-    track = &path.AddComponent<engine::TrackPath>();
-    track->anchors = {{0, 0, 0}, {0, 0, kTrackLength / 2}, {0, 0, kTrackLength}};
-
-    engine::GameObject& surface = world.CreateObject("TrackSurface");
-    surface.SetLayer(9);
-    auto mesh = std::make_shared<engine::MeshData>();
-    const float far = kTrackLength + 20.0f;
-    mesh->vertices = {{-60, 0, -20}, {-60, 0, far}, {60, 0, far}, {60, 0, -20}};
-    mesh->indices = {0, 1, 2, 0, 2, 3};
-    mesh->normals = {engine::Vector3::up, engine::Vector3::up, engine::Vector3::up,
-                     engine::Vector3::up};
-    surface.AddComponent<engine::MeshCollider>().SetMesh(mesh);
-  }
-
-  void BuildPlayerCar() {
-    engine::GameObject& car = world.CreateObject("PlayerCar");
-    playerCar = &car.AddComponent<PathFollower>();
-    player = &car.AddComponent<Player>();
-    car.AddComponent<DistanceCounter>();
-    world.CreateObject("Car", &car.transform());
-    player->_movements = engine::Ref<PathFollower>(playerCar);
-    playerCar->SetEnabled(false);
-    player->SetEnabled(false);
-  }
-
-  void BuildTemplates() {
-    const int identities[] = {7, 3};
-    for (int i = 0; i < 2; ++i) {
-      engine::GameObject& model = world.CreateObject("AiModel" + std::to_string(i));
-      model.AddComponent<Ai_ID>().AiId = identities[i];
-      if (i == 0) model.AddComponent<engine::Animator>();
-      world.CreateObject("Shell", &model.transform());
-      model.SetActive(false);
-      templates.push_back(&model);
-    }
-  }
-
+  void BuildTrack();
+  void BuildPlayerCar();
+  void BuildTemplates();
   template <class T>
-  T* Part(const char* name, engine::Transform& parent, bool active = true) {
-    return AddPart<T>(world, name, parent, active);
-  }
-
-  void BuildAiCar() {
-    carRoot = &world.CreateObject("AiCar");
-    follower = &carRoot->AddComponent<AIPathFollower>();
-    ai = &carRoot->AddComponent<AI>();
-    counter = &carRoot->AddComponent<DistanceCounter>();
-
-    body = &world.CreateObject("Car", &carRoot->transform()).transform();
-    spawnPoint = &world.CreateObject("SpawnPoint", body).transform();
-    spawnPoint->SetLocalPosition({0.0f, 0.2f, 0.1f});
-    backLight1 = Part<engine::TrailEffect>("BackLight1", *body);
-    backLight2 = Part<engine::TrailEffect>("BackLight2", *body);
-    spark = Part<engine::ParticleEffect>("Spark", *body);
-    dropspark = Part<engine::ParticleEffect>("DropSpark", *body);
-    nos = Part<engine::ParticleEffect>("Nos", *body, false);
-    dust = Part<engine::ParticleEffect>("Dust", *body);
-    fire = Part<engine::ParticleEffect>("Fire", *body, false);
-
-    follower->trackPath = engine::Ref<engine::TrackPath>(track);
-    follower->startDistance = kStartDistance;
-    follower->backLight1 = engine::Ref<engine::TrailEffect>(backLight1);
-    follower->backLight2 = engine::Ref<engine::TrailEffect>(backLight2);
-    follower->spark = engine::Ref<engine::ParticleEffect>(spark);
-    follower->dropspark = engine::Ref<engine::ParticleEffect>(dropspark);
-    follower->nos = engine::Ref<engine::ParticleEffect>(nos);
-    follower->dust = engine::Ref<engine::ParticleEffect>(dust);
-    follower->fire = engine::Ref<engine::ParticleEffect>(fire);
-
-    ai->deviationChangeTimeRange = {2.0f, 4.0f};
-    ai->dragControl = 1.0f;
-    ai->_marginFromEjection = 0.2f;
-    ai->player = engine::Ref<Player>(player);
-    ai->spawnPoint = engine::Ref<engine::Transform>(spawnPoint);
-    for (engine::GameObject* model : templates)
-      ai->Aicars.push_back(engine::Ref<engine::GameObject>(model));
-  }
+  T* Part(const char* name, engine::Transform& parent, bool active = true);
+  void BuildAiCar();
 };
 
 }  // namespace game::testing

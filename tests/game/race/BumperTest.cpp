@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/services/Haptics.h"
 #include "game/race/AIPathFollower.h"
 #include "game/race/Bumper.h"

@@ -10,9 +10,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/Haptics.h"
+#include "engine/ui/Image.h"
 #include "game/flow/GameCanvasControl.h"
+#include "game/flow/GameOverPanelControl.h"
+#include "game/flow/LevelLoader.h"
 #include "game/flow/SavedState.h"
 #include "game/race/Finish.h"
+#include "game/race/PathFollower.h"
+#include "game/race/Player.h"
 #include "game/race/RaceManager.h"
 
 namespace game {

@@ -6,9 +6,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/fx/TrailEffect.h"
 #include "engine/scene/Value.h"
 #include "engine/services/Haptics.h"
 #include "game/race/CameraFollowRotate.h"
+#include "game/race/PathFollower.h"
+#include "game/race/Player.h"
 #include "tests/game/race/CarRig.h"
 
 namespace game::testing {

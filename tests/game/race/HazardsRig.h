@@ -1,33 +1,29 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 #include "engine/app/Runtime.h"
-#include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/fx/ParticleEffect.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
 #include "engine/services/Haptics.h"
-#include "game/race/AIPathFollower.h"
-#include "game/race/Ai_ID.h"
-#include "game/race/Bumper.h"
 #include "game/race/BumperType.h"
-#include "game/race/PathFollower.h"
-#include "game/race/PlayerBumper.h"
 #include "tests/game/PortStandIns.h"
+
+namespace engine {
+class AudioSource;
+class ParticleEffect;
+class Rigidbody;
+}  // namespace engine
+
+namespace game {
+class AIPathFollower;
+class PathFollower;
+}  // namespace game
 
 namespace game::testing::hazards {
 
@@ -35,28 +31,21 @@ namespace game::testing::hazards {
 class TutorialManager final : public engine::Component, public testing::TutorialStandIn {
   TOBOGGAN_COMPONENT(TutorialManager)
  public:
-  void Awake() override { Tutorial::Register(*this, *this); }
-  void OnDestroy() override { Tutorial::Unregister(*this); }
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 class MediationAdController final : public engine::Component, public testing::AdStandIn {
   TOBOGGAN_COMPONENT(MediationAdController)
  public:
   engine::Ref<engine::AudioSource> P_Audio;
-  void Awake() override { Ads::Register(*this, *this); }
-  void OnDestroy() override { Ads::Unregister(*this); }
-  engine::AudioSource* PlayerAudio() const override { return P_Audio.get(); }
+  void Awake() override;
+  void OnDestroy() override;
+  engine::AudioSource* PlayerAudio() const override;
 };
 
 // What the physics step reports to the other side of a solid contact with `collider`.
-inline engine::Collision ContactWith(engine::Collider& collider) {
-  engine::Collision contact;
-  contact.collider = &collider;
-  contact.rigidbody = collider.attachedRigidbody();
-  contact.gameObject =
-      contact.rigidbody ? &contact.rigidbody->gameObject() : &collider.gameObject();
-  return contact;
-}
+engine::Collision ContactWith(engine::Collider& collider);
 
 // One car as a race lays it out: the follower root, and its body `Car` (first child) with the
 // car's tag, a solid box and a kinematic rigid body; the sparks and boost flame under the body.
@@ -87,9 +76,7 @@ class HazardsRig {
   // The car body's box: 1.6 wide, 1 high, 2.4 long, resting on the body's origin.
   static constexpr engine::Vector3 kBodySize{1.6f, 1.0f, 2.4f};
 
-  explicit HazardsRig(std::uint32_t seed = 1)
-      : runtime(engine::RuntimeOptions{.seed = seed, .dataDirectory = folder_.path}),
-        world(runtime.world()) {}
+  explicit HazardsRig(std::uint32_t seed = 1);
 
   void Frames(int count) { world.RunFrames(count, kFrame); }
   // Frames until `seconds` of real time have passed.
@@ -98,10 +85,8 @@ class HazardsRig {
   // The runtime's fresh data folder, also a place for scratch scene files.
   const std::filesystem::path& folder() const { return folder_.path; }
 
-  PlayerCar AddPlayerCar(engine::Vector3 at = {}) {
-    return AddCar<PathFollower>("PlayerCar", "Player", at);
-  }
-  AiCar AddAiCar(engine::Vector3 at = {}) { return AddCar<AIPathFollower>("AiCar", "Ai", at); }
+  PlayerCar AddPlayerCar(engine::Vector3 at = {});
+  AiCar AddAiCar(engine::Vector3 at = {});
 
   // A bumper volume on a car body, placed as the gameplay scene places them.
   template <class BumperKind, class Follower>
@@ -124,63 +109,18 @@ class HazardsRig {
 
   // A box collider on a new object at `at` (a trigger volume or a solid block).
   engine::BoxCollider& AddBox(const char* name, engine::Vector3 at, engine::Vector3 size,
-                              bool trigger, engine::Transform* parent = nullptr) {
-    engine::GameObject& object = world.CreateObject(name, parent);
-    object.transform().SetPosition(at);
-    engine::BoxCollider& box = object.AddComponent<engine::BoxCollider>();
-    box.size = size;
-    box.isTrigger = trigger;
-    return box;
-  }
+                              bool trigger, engine::Transform* parent = nullptr);
 
  private:
   template <class Follower>
-  Car<Follower> AddCar(const char* name, const char* tag, engine::Vector3 at) {
-    Car<Follower> car;
-    world.BeginBatch();
-    engine::GameObject& root = world.CreateObject(name);
-    root.transform().SetPosition(at);
-    engine::GameObject& body = world.CreateObject("Car", &root.transform());
-    body.SetTag(tag);
-    engine::BoxCollider& box = body.AddComponent<engine::BoxCollider>();
-    box.size = kBodySize;
-    box.center = {0.0f, kBodySize.y / 2, 0.0f};
-    engine::Rigidbody& rigidbody = body.AddComponent<engine::Rigidbody>();
-    rigidbody.isKinematic = true;
-    rigidbody.useGravity = false;
-    car.root = &root;
-    car.body = &body;
-    car.box = &box;
-    car.rigidbody = &rigidbody;
-    car.dropspark = &Effect("DropSpark", body);
-    car.nos = &Effect("Nos", body);
-    car.follower = &root.AddComponent<Follower>();
-    car.follower->dropspark = car.dropspark;
-    car.follower->nos = car.nos;
-    world.EndBatch();
-    car.follower->SetEnabled(false);
-    return car;
-  }
+  Car<Follower> AddCar(const char* name, const char* tag, engine::Vector3 at);
 
-  engine::ParticleEffect& Effect(const char* name, engine::GameObject& parent) {
-    engine::ParticleEffect& effect =
-        world.CreateObject(name, &parent.transform()).AddComponent<engine::ParticleEffect>();
-    effect.playOnAwake = false;
-    effect.loop = true;
-    return effect;
-  }
+  engine::ParticleEffect& Effect(const char* name, engine::GameObject& parent);
 
   // A fresh data directory, removed after the runtime has closed it.
   struct Folder {
-    Folder() {
-      std::string pattern =
-          (std::filesystem::temp_directory_path() / "toboggan-hazards-XXXXXX").string();
-      path = mkdtemp(pattern.data());
-    }
-    ~Folder() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
+    Folder();
+    ~Folder();
     std::filesystem::path path;
   };
   Folder folder_;

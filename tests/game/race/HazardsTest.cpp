@@ -21,6 +21,7 @@
 #include "game/race/AI.h"
 #include "game/race/AIPathFollower.h"
 #include "game/race/Ai_ID.h"
+#include "game/race/Bumper.h"
 #include "game/race/Ground.h"
 #include "game/race/NoFlyManager.h"
 #include "game/race/ObstacleControl.h"

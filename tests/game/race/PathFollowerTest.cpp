@@ -5,8 +5,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/fx/TrailEffect.h"
 #include "engine/scene/Value.h"
 #include "engine/services/Haptics.h"
+#include "game/race/DistanceCounter.h"
+#include "game/race/PathFollower.h"
+#include "game/race/Player.h"
 #include "tests/game/PortStandIns.h"
 #include "tests/game/race/CarRig.h"
 

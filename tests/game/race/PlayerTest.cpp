@@ -5,7 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/fx/Animator.h"
 #include "engine/scene/Methods.h"
+#include "game/flow/GameCanvasControl.h"
+#include "game/race/PathFollower.h"
+#include "game/race/Player.h"
 #include "tests/game/PortStandIns.h"
 #include "tests/game/race/CarRig.h"
 

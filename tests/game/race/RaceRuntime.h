@@ -1,15 +1,15 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
-#include <string>
 
 #include "engine/app/Runtime.h"
 #include "engine/core/Math.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+class Transform;
+}  // namespace engine
 
 namespace game::testing {
 
@@ -18,17 +18,8 @@ class RaceRuntime {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  RaceRuntime() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "toboggan-race-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{.dataDirectory = folder_});
-  }
-  ~RaceRuntime() {
-    runtime.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  RaceRuntime();
+  ~RaceRuntime();
 
   engine::World& world() { return runtime->world(); }
   void Frames(int count) { world().RunFrames(count, kFrame); }
@@ -36,11 +27,7 @@ class RaceRuntime {
   void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
 
   // A point object at `localPosition` under `parent` (in the world when there is none).
-  engine::Transform& Point(engine::Vector3 localPosition, engine::Transform* parent = nullptr) {
-    engine::GameObject& object = world().CreateObject("Point", parent);
-    object.transform().SetLocalPosition(localPosition);
-    return object.transform();
-  }
+  engine::Transform& Point(engine::Vector3 localPosition, engine::Transform* parent = nullptr);
 
   std::unique_ptr<engine::Runtime> runtime;
 
