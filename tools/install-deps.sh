@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Toboggan builds and runs with. Idempotent: when every
 # package is already present it only checks and returns.
+#
+#   --fuzz   also what tools/fuzz.sh needs: clang with libFuzzer and its sanitizer runtimes, and
+#            llvm-symbolizer for readable stacks
+#   --tools  also what tools/kill-test.sh needs: the sqlite3 shell for the store checks
 set -euo pipefail
 
 packages=(
@@ -11,6 +15,14 @@ packages=(
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   fonts-comfortaa fonts-dejavu-core clang-format
 )
+
+for option in "$@"; do
+  case "$option" in
+    --fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
+    --tools) packages+=(sqlite3) ;;
+    *) echo "install-deps: unknown option $option (known: --fuzz, --tools)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
