@@ -96,6 +96,7 @@ killed=0
 finished=0
 corrupt=0
 lost=0
+checked=0  # runs that reported a stored level before they ended
 for run in $(seq 1 "$runs"); do
   # Half the kills land in the first half second (opening the store, the start of the race and
   # its first write), the rest anywhere in a run and a little past its usual end.
@@ -142,6 +143,7 @@ for run in $(seq 1 "$runs"); do
   [ -z "$missing" ] || problem+="keys vanished: $(echo $missing); "
   [ -z "$changed" ] || problem+="marker rows changed: $(echo $changed); "
   if [ -n "$reported" ]; then
+    checked=$((checked + 1))
     if [ -z "$level" ] || [ "$level" -lt "$reported" ]; then
       problem+="level ${level:-absent} stored after the run reported level $reported; "
     elif [ "$cut" = no ] && [ "$level" -ne "$reported" ]; then
@@ -166,7 +168,8 @@ if compgen -G "$store.corrupt-*" >/dev/null; then
 fi
 
 leaked=$(find "$work/tmp" -mindepth 1 -maxdepth 1 | wc -l)
-echo "kill-test: $runs runs on one data folder ($killed killed, $finished finished, seed $seed):" \
+echo "kill-test: $runs runs on one data folder ($killed killed, $finished finished," \
+  "$checked after reporting a stored level; seed $seed):" \
   "$corrupt corrupt stores, $lost lost values, $findings findings" \
   "($leaked scratch folders left behind by killed races)"
 [ "$findings" -eq 0 ]
