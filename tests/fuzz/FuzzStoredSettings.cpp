@@ -59,6 +59,15 @@ bool LoggedTrouble(engine::LogCapture& capture) {
   return false;
 }
 
+// A store that could not be kept on disk (a file SQLite will only read, one it could neither
+// read nor replace) says so when it opens, and then its writes rightly vanish with it.
+bool KeptInMemoryOnly(engine::LogCapture& capture) {
+  for (const engine::LogRecord& record : capture.TakeNew()) {
+    if (record.text.find("kept in memory only") != std::string::npos) return true;
+  }
+  return false;
+}
+
 [[noreturn]] void Finding(const char* what) {
   std::fprintf(stderr, "stored settings: %s\n", what);
   std::abort();
@@ -89,10 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool quiet = false;
   {
     engine::StoredSettings settings(file);
-    capture.TakeNew();  // what the open said about the file is its own business
+    const bool persistent = !KeptInMemoryOnly(capture);
     Write(settings);
     written = Read(settings);
-    quiet = !LoggedTrouble(capture);
+    quiet = persistent && !LoggedTrouble(capture);
   }
   // Whatever the first open made of the file (kept, repaired or replaced) opens again, and
   // writes that reported no trouble are there.
