@@ -37,8 +37,10 @@ cmake --build --preset fuzz -j "$jobs" --target fuzz_settings_seeds \
 seeds=$build/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds/scene" "$seeds/scenario"
-cp content/scenes/*.json content/levels/*.json content/prefabs/*.json tests/scenarios/scenes/*.json \
-  "$seeds/scene/"
+# Every scene, level and template of the content (named by their path, so none hides another).
+while IFS= read -r file; do
+  cp "$file" "$seeds/scene/${file//\//_}"
+done < <(find content tests/scenarios/scenes -name '*.json')
 cp tests/scenarios/*.json "$seeds/scenario/"
 "$build/tests/fuzz/fuzz_settings_seeds" "$seeds/settings"
 
