@@ -29,9 +29,13 @@ timeout=${FUZZ_TIMEOUT:-25}
 targets=(${FUZZ_TARGETS:-scene scenario settings})
 build=build/fuzz
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target fuzz_settings_seeds \
-  $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
+mkdir -p "$build/logs"
+if ! { cmake --preset fuzz && cmake --build --preset fuzz -j "$jobs" --target fuzz_settings_seeds \
+  $(printf 'fuzz_%s ' "${targets[@]}"); } >"$build/logs/build.log" 2>&1; then
+  tail -30 "$build/logs/build.log" >&2
+  echo "fuzz: the fuzz build failed (log $build/logs/build.log)"
+  exit 1
+fi
 
 # Seeds: copies, so that nothing the fuzzer does can touch the tree.
 seeds=$build/seeds

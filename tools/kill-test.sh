@@ -27,8 +27,12 @@ runs=$1
 
 bash tools/install-deps.sh --tools >/dev/null
 if [ -z "${TOBOGGAN:-}" ]; then
-  cmake --preset dev >/dev/null
-  cmake --build --preset dev -j "${JOBS:-$(nproc)}" --target toboggan >/dev/null
+  if ! build_log=$({ cmake --preset dev &&
+    cmake --build --preset dev -j "${JOBS:-$(nproc)}" --target toboggan; } 2>&1); then
+    tail -30 <<<"$build_log" >&2
+    echo "kill-test: the dev build failed"
+    exit 1
+  fi
   TOBOGGAN=build/dev/app/toboggan
 fi
 

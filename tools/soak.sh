@@ -23,8 +23,12 @@ seed=${SOAK_SEED:-1}
 slope_limit=${SOAK_SLOPE_KB:-32}
 
 bash tools/install-deps.sh >/dev/null
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "${JOBS:-$(nproc)}" --target toboggan >/dev/null
+if ! build_log=$({ cmake --preset asan &&
+  cmake --build --preset asan -j "${JOBS:-$(nproc)}" --target toboggan; } 2>&1); then
+  tail -30 <<<"$build_log" >&2
+  echo "soak: the asan build failed"
+  exit 1
+fi
 
 logs=build/asan/soak
 mkdir -p "$logs"

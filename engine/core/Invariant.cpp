@@ -7,13 +7,13 @@
 
 namespace engine {
 
-bool InvariantHolds(bool condition, std::string_view what, std::source_location where) {
+bool InvariantHolds(bool condition, std::string_view what, const char* file, unsigned line) {
   if (condition) return true;
 #ifdef NDEBUG
-  Log::Error("Engine misuse: {} ({}:{})", what, where.file_name(), where.line());
+  Log::Error("Engine misuse: {} ({}:{})", what, file, line);
 #else
   std::fprintf(stderr, "Engine misuse: %.*s (%s:%u)\n", static_cast<int>(what.size()), what.data(),
-               where.file_name(), static_cast<unsigned>(where.line()));
+               file, line);
   std::fflush(stderr);
   std::abort();
 #endif

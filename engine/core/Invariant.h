@@ -1,6 +1,5 @@
 #pragma once
 
-#include <source_location>
 #include <string_view>
 
 namespace engine {
@@ -11,7 +10,10 @@ namespace engine {
 // returns false, and the caller's guard keeps the frame safe.
 //
 //   if (!InvariantHolds(depth > 0, "EndBatch without a matching BeginBatch")) return;
-bool InvariantHolds(bool condition, std::string_view what,
-                    std::source_location where = std::source_location::current());
+//
+// The place comes from the compiler builtins rather than std::source_location, which clang 14
+// (the fuzz build's compiler) cannot provide with this standard library.
+bool InvariantHolds(bool condition, std::string_view what, const char* file = __builtin_FILE(),
+                    unsigned line = __builtin_LINE());
 
 }  // namespace engine
