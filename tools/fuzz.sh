@@ -3,10 +3,11 @@
 # game's components, the scenario runner, and the stored-settings loader over arbitrary database
 # files. Builds them first (the fuzz preset: clang, libFuzzer, AddressSanitizer and UBSan).
 #
-# The corpus grows under build/fuzz/corpus/ from run to run; seeds come from content/ and
-# tests/scenarios/ and, for the store, from stores written by the store code itself. A crash, a
-# leak, a sanitizer report, a timeout or running out of memory is a finding: its input is kept
-# in build/fuzz/findings/TARGET/ and the script exits 1. Prints one summary line at the end.
+# Each run starts from the seeds: content/ and tests/scenarios/ and, for the store, stores
+# written by the store code itself (a corpus kept from run to run would make the first pass over
+# it, which comes before the timed part, grow without bound). A crash, a leak, a sanitizer
+# report, a timeout or running out of memory is a finding: its input is kept in
+# build/fuzz/findings/TARGET/ and the script exits 1. Prints one summary line at the end.
 #
 # Environment: JOBS (build jobs, default nproc), FUZZ_TIMEOUT (seconds one input may take,
 # default 25), FUZZ_TARGETS (a subset, e.g. "scene settings").
@@ -65,12 +66,12 @@ trap 'rm -rf "$scratch"' EXIT
 
 pids=()
 for target in "${targets[@]}"; do
-  mkdir -p "$build/corpus/$target" "$build/findings/$target" "$build/logs" "$scratch/$target"
+  mkdir -p "$scratch/corpus/$target" "$build/findings/$target" "$scratch/$target"
   options=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048
            -print_final_stats=1 -artifact_prefix="$build/findings/$target/")
   [ "$target" = settings ] || options+=(-dict="$dict")
   TMPDIR="$scratch/$target" "$build/tests/fuzz/fuzz_$target" "${options[@]}" \
-    "$build/corpus/$target" "$seeds/$target" >"$build/logs/$target.log" 2>&1 &
+    "$scratch/corpus/$target" "$seeds/$target" >"$build/logs/$target.log" 2>&1 &
   pids+=($!)
 done
 
