@@ -6,6 +6,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/serial/SceneLoader.h"
+#include "game/flow/ButtonClickSound.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/GameOverPanelControl.h"
@@ -34,6 +35,7 @@
 #include "game/race/PlayerTrigerAndHit.h"
 #include "game/race/ProbsManager.h"
 #include "game/race/RaceManager.h"
+#include "game/race/RaceSounds.h"
 #include "game/race/Timer.h"
 #include "game/race/TrackMarkings.h"
 #include "game/race/TrackSurface.h"
@@ -72,6 +74,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::CameraFollow>();
   registry.Register<game::CameraFollowRotate>();
   registry.Register<game::Timer>();
+  registry.Register<game::RaceSounds>();
+  registry.Register<game::ButtonClickSound>();
   registry.Register<game::InputManager>();
   registry.Register<game::GameOverPanelControl>();
   registry.Register<game::AIPathFollower>();

@@ -420,6 +420,17 @@ scene = {"include": ["../levels/track01.json"], "objects": [
     player_car] + ai_cars + [camera, canvas,
     # The race music; contacts between cars duck it for a moment.
     obj("track", [comp("AudioSource", clip="musicLoop", loop=True, playOnAwake=True, volume=0.5)]),
+    # The countdown's beeps, the player's launches and landings, the slide's rumble, and the clicks
+    # of every button on the screen.
+    obj("RaceSounds", [comp("RaceSounds", countdown="/GameCanvas/Timer", car="/PlayerCar",
+                            countdownAudio="/RaceSounds/Countdown", effectsAudio="/RaceSounds/Effects",
+                            slideAudio="/RaceSounds/Slide")], [
+        obj("Countdown", [comp("AudioSource", playOnAwake=False, volume=0.8)]),
+        obj("Effects", [comp("AudioSource", playOnAwake=False, volume=0.9)]),
+        obj("Slide", [comp("AudioSource", clip="engineHum", loop=True, playOnAwake=False, volume=0)]),
+    ]),
+    obj("UiSounds", [comp("ButtonClickSound", buttons="/GameCanvas", audio="/UiSounds"),
+                     comp("AudioSource", playOnAwake=False, volume=0.7)]),
     obj("Sun", pos=[0,0,0], rot=[50,-30,0]),
     # The ground far below the track: a car that falls off lands here, and the race is lost.
     obj("Ground", [comp("MeshRenderer", mesh="box", color=[0.45,0.74,0.42,1]),
