@@ -39,6 +39,7 @@
 #include "game/race/Timer.h"
 #include "game/race/TrackMarkings.h"
 #include "game/race/TrackSurface.h"
+#include "game/race/TrackWalls.h"
 #include "game/race/UiManager.h"
 #include "game/race/WayPoints.h"
 #include "game/settings/HapticManager.h"
@@ -70,6 +71,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::GameManager>();
   registry.Register<game::TrackSurface>();
   registry.Register<game::TrackMarkings>();
+  registry.Register<game::TrackWalls>();
   registry.Register<game::CameraManagement>();
   registry.Register<game::CameraFollow>();
   registry.Register<game::CameraFollowRotate>();

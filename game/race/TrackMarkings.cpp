@@ -15,8 +15,6 @@ using engine::Vector3;
 
 namespace {
 
-// Paint floats this far above the surface, so it never flickers into it.
-constexpr float kLift = 0.03f;
 // Rows of a dash are this far apart along the path, so paint follows the bends.
 constexpr float kRowSpacing = 2.5f;
 // The side of the ground cells the paint is cut into for drawing, world units.
@@ -45,7 +43,7 @@ std::shared_ptr<engine::MeshData> TrackMarkings::BuildMesh(const engine::VertexP
         for (const float u : {lane - halfStripe, lane + halfStripe}) {
           const Vector3 normal = TrackSurface::NormalAt(frame, u, look.halfWidth, look.rimHeight);
           mesh->vertices.push_back(TrackSurface::PointAt(frame, u, look.halfWidth, look.rimHeight) +
-                                   normal * kLift);
+                                   normal * look.lift);
           mesh->normals.push_back(normal);
         }
       }
@@ -82,6 +80,7 @@ void TrackMarkings::Reflect(engine::FieldVisitor& v) {
   v.Field("stripeWidth", stripeWidth);
   v.Field("dashLength", dashLength);
   v.Field("gapLength", gapLength);
+  v.Field("lift", lift);
   v.Field("meshName", meshName);
 }
 

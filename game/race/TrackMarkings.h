@@ -32,6 +32,8 @@ class TrackMarkings final : public engine::Component {
   float stripeWidth = 0.25f;  // world units across
   float dashLength = 4.0f;    // world units along the path
   float gapLength = 4.0f;     // 0: a solid line
+  // How far the paint floats above the surface; paint laid over other paint floats higher.
+  float lift = 0.03f;
   std::string meshName = "trackMarkings";
 
   void Start() override;
