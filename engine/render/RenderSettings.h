@@ -29,7 +29,8 @@ struct RenderSettings {
     // about a sixth of a frame.
     bool motionBlur;
     // Texels on a side of the sun's shadow map (0 = no shadows): meshes cast shadows on each
-    // other around the eye.
+    // other around the eye. High only: reading the map costs every mesh pixel a filtered
+    // texture read, which on a software rasteriser doubled a medium race frame.
     int shadowMapSize;
   };
   static constexpr int kLow = 0;
@@ -37,7 +38,7 @@ struct RenderSettings {
   static constexpr int kHigh = 2;
   static constexpr std::array<Quality, 3> kQualityLevels{{
       {0.6f, 0.35f, 30, 0, false, 0},
-      {1.0f, 0.7f, 60, 0, false, 1024},
+      {1.0f, 0.7f, 60, 0, false, 0},
       {1.0f, 1.0f, 60, 4, true, 2048},
   }};
 

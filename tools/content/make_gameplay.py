@@ -190,16 +190,15 @@ for i in range(1, len(ANCHORS) - 1):
     if i % 2 == 0:
         side = rng.choice((-1, 1))
         islands.append(island("Island%dFar" % i, on_track(i, side * rng.uniform(34, 46), -rng.uniform(8, 16)), rng.uniform(5, 8)))
-    for n in range(2):
-        side = rng.choice((-1, 1))
-        clouds.append(cloud("Cloud%d_%d" % (i, n), on_track(i, side * rng.uniform(28, 70), -rng.uniform(14, 40)), rng.uniform(0.8, 1.6)))
+    side = rng.choice((-1, 1))
+    clouds.append(cloud("Cloud%d" % i, on_track(i, side * rng.uniform(28, 70), -rng.uniform(14, 40)), rng.uniform(0.8, 1.6)))
 
 # The valley floor's top lies at GROUND_TOP (the ground object of the race scene).
 GROUND_TOP = -329.0
 def on_floor(x, z, lift=0.0): return [round(x, 1), round(GROUND_TOP + lift, 2), round(z, 1)]
 FIELD_COLOURS = [(0.36, 0.66, 0.34), (0.5, 0.76, 0.38), (0.62, 0.78, 0.36), (0.78, 0.76, 0.42), (0.3, 0.56, 0.32)]
 valley = []
-for n in range(70):
+for n in range(50):
     x, z = rng.uniform(-420, 420), rng.uniform(-300, 2300)
     w, d = rng.uniform(40, 140), rng.uniform(40, 160)
     valley.append(mesh("Field%d" % n, "box", on_floor(x, z, 0.15 + 0.01 * (n % 10)), (w, 0.3, d), shade(rng.choice(FIELD_COLOURS) + (1,), 0.05), rot=[0, round(rng.uniform(0, 90), 1), 0]))
@@ -207,7 +206,7 @@ for n in range(8):
     x, z = rng.uniform(-380, 380), rng.uniform(-200, 2200)
     r = rng.uniform(30, 70)
     valley.append(mesh("Lake%d" % n, "cylinder", on_floor(x, z, 0.3), (2 * r, 0.4, 1.5 * r), (0.35, 0.62, 0.92, 1)))
-for n in range(40):
+for n in range(25):
     x, z = rng.uniform(-400, 400), rng.uniform(-250, 2250)
     size = rng.uniform(6, 12)
     valley.append(mesh("Wood%d" % n, "sphere", on_floor(x, z, size * 0.4), (size * 2.6, size, size * 2), shade((0.16, 0.42, 0.26, 1), 0.12)))
