@@ -487,7 +487,8 @@ scene = {"include": ["../levels/track01.json"], "objects": [
     # and coloured bands along both rims.
     obj("TrackPanels", [comp("MeshRenderer", color=[0.84,0.9,0.99,1]),
                         comp("TrackMarkings", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, lanes=[0],
-                             stripeWidth=13.5, dashLength=9, gapLength=9, lift=0.015, meshName="trackPanels")]),
+                             stripeWidth=13.5, dashLength=9, gapLength=9, lift=0.015, crossSections=8,
+                             meshName="trackPanels")]),
     obj("LaneStripes", [comp("MeshRenderer", color=[0.62,0.76,0.95,1]),
                         comp("TrackMarkings", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, lanes=[-0.33, 0.33],
                              stripeWidth=0.3, dashLength=4, gapLength=5, lift=0.03, meshName="laneStripes")]),

@@ -148,6 +148,21 @@ TEST_F(TrackSurfaceTest, MarkingsAreDashedStripesLyingJustAboveTheSurface) {
   for (const Vector3& v : solid->vertices)
     furthest = std::max(furthest, v.z);
   EXPECT_NEAR(furthest, 100.0f, 1e-3f) << "a solid line runs the whole length";
+
+  // A stripe nearly as wide as the track, cut into quads across, follows the half-pipe's rise
+  // (one flat quad across would float above the middle, through the cars).
+  look.lanes = {0.0f};
+  look.stripeWidth = 13.5f;
+  look.lift = 0.015f;
+  look.crossSections = 8;
+  const auto wide = TrackMarkings::BuildMesh(*path.path(), look);
+  for (std::size_t t = 0; t < wide->indices.size(); t += 3) {
+    Vector3 centre = Vector3::zero;
+    for (std::size_t k = 0; k < 3; ++k)
+      centre = centre + wide->vertices[static_cast<std::size_t>(wide->indices[t + k])] / 3.0f;
+    const float u = centre.x / look.halfWidth;
+    EXPECT_NEAR(centre.y, look.rimHeight * u * u + look.lift, 0.02f) << "at x " << centre.x;
+  }
 }
 
 // The walls stand on both rims of a straight track along +z: each face is wound the way its
