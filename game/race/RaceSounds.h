@@ -37,8 +37,8 @@ class RaceSounds final : public engine::Component {
   float fullSpeed = 45.0f;
   float slideMinPitch = 0.6f;
   float slideMaxPitch = 1.5f;
-  float slideMinVolume = 0.15f;
-  float slideMaxVolume = 0.6f;
+  float slideMinVolume = 0.1f;
+  float slideMaxVolume = 0.35f;
   // Share of the slide's loudness left while the car is in the air.
   float flightVolume = 0.25f;
   // How fast the slide's loudness follows its target, per real second (a fade, not a click).

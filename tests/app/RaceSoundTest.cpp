@@ -131,7 +131,7 @@ TEST_F(RaceSoundTest, TheRaceIsHeardBeyondItsMusic) {
   const std::vector<double> slide = heard_.TimesOf("engineHum");
   ASSERT_FALSE(slide.empty());
   EXPECT_LT(slide.front(), 0.6);
-  EXPECT_GT(heard_.loudestSlide, 0.3f);
+  EXPECT_GT(heard_.loudestSlide, 0.25f);
   ASSERT_GE(heard_.slidePitch.size(), 2u);
   const auto pitchAt = [&](double t) {
     float pitch = 0.0f;
@@ -151,7 +151,7 @@ TEST_F(RaceSoundTest, TheSlideFallsSilentWithThePausedClock) {
   engine::Transform* slideObject = sounds->transform().Find("Slide");
   ASSERT_NE(slideObject, nullptr);
   engine::AudioSource* slide = slideObject->gameObject().GetComponent<engine::AudioSource>();
-  EXPECT_GT(slide->volume, 0.3f);
+  EXPECT_GT(slide->volume, 0.2f);
   // Lifting the finger eases the clock to a standstill behind the pause panel.
   const engine::Vector2 screen = runtime_.screenSize();
   runtime_.input().Push(engine::PointerEvent::Up, {screen.x * 0.5f, screen.y * 0.5f});
