@@ -76,7 +76,10 @@ out vec4 fragColor;
 void main() {
   float band = 0.55 * clamp(vLight + 0.5, 0.0, 1.0) + 0.45 * clamp(vLight - 5.25, 0.0, 1.0);
 #ifdef SHADOWS
-  band *= 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vShadow));
+  // Shadows fade out towards the edges of the square the map covers, so it ends unseen.
+  vec2 inside = min(vShadow.xy, 1.0 - vShadow.xy);
+  float reach = clamp(10.0 * min(inside.x, inside.y), 0.0, 1.0);
+  band *= 1.0 - reach * uShadowStrength * (1.0 - texture(uShadowMap, vShadow));
 #endif
   fragColor = vec4(vBase + band * vBand, vAlpha);
 }
