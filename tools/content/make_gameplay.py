@@ -193,6 +193,30 @@ for i in range(1, len(ANCHORS) - 1):
     side = rng.choice((-1, 1))
     clouds.append(cloud("Cloud%d" % i, on_track(i, side * rng.uniform(28, 70), -rng.uniform(14, 40)), rng.uniform(0.8, 1.6)))
 
+# Meadows: wide hills of grass below the slide on both sides, near enough to show through the
+# haze that hides the valley floor, each with fields of other greens and a copse on top.
+def meadow(name, centre, radius):
+    items = [mesh("Hill", "sphere", (0, -0.45 * radius, 0), (2 * radius, 0.9 * radius, 1.6 * radius), shade((0.44, 0.72, 0.36, 1), 0.06)),
+             mesh("Cliff", "sphere", (0, -0.95 * radius, 0), (1.7 * radius, 1.1 * radius, 1.4 * radius), shade((0.6, 0.5, 0.42, 1), 0.08))]
+    for n in range(3):
+        angle, dist = rng.uniform(0, 2 * math.pi), rng.uniform(0, 0.45 * radius)
+        w = rng.uniform(0.3, 0.5) * radius
+        items.append(mesh("Field%d" % n, "cylinder", (dist * math.cos(angle), -0.02 * radius, dist * 0.8 * math.sin(angle)),
+                          (w * 1.4, 0.05 * radius, w), shade(rng.choice(FIELD_COLOURS) + (1,), 0.05), rot=[0, round(rng.uniform(0, 180), 1), 0]))
+    for n in range(rng.randint(2, 4)):
+        angle, dist = rng.uniform(0, 2 * math.pi), rng.uniform(0.2, 0.6) * radius
+        spot = (dist * math.cos(angle), 0.02 * radius, dist * 0.8 * math.sin(angle))
+        items.append((pine if n % 2 else round_tree)("Tree%d" % n, spot, rng.uniform(1.2, 1.8)))
+    return obj(name, children=items, pos=r2(centre))
+FIELD_COLOURS = [(0.36, 0.66, 0.34), (0.5, 0.76, 0.38), (0.62, 0.78, 0.36), (0.78, 0.76, 0.42), (0.3, 0.56, 0.32)]
+# The start stands on a hill of its own, seen below the grid before the first tap.
+meadows = [meadow("MeadowStart", (0, -20, 30), 36)]
+for i in range(0, len(ANCHORS)):
+    for side in (-1, 1):
+        radius = rng.uniform(18, 26)
+        meadows.append(meadow("Meadow%d%s" % (i, "L" if side < 0 else "R"),
+                              on_track(i, side * (0.5 * radius + rng.uniform(20, 28)), -rng.uniform(12, 20)), radius))
+
 # The valley floor's top lies at GROUND_TOP (the ground object of the race scene).
 GROUND_TOP = -329.0
 def on_floor(x, z, lift=0.0): return [round(x, 1), round(GROUND_TOP + lift, 2), round(z, 1)]
@@ -220,7 +244,8 @@ for n in range(22):
         mesh("Rock", "sphere", (0, 0, 0), (width, 2 * height, width * 0.9), shade((0.5, 0.52, 0.58, 1), 0.08)),
         mesh("Snow", "sphere", (0, height * 0.78, 0), (width * 0.42, height * 0.5, width * 0.38), (0.97, 0.98, 1, 1)),
     ], pos=on_floor(x, z)))
-scenery = obj("Scenery", children=[obj("Islands", children=islands), obj("Clouds", children=clouds), obj("Valley", children=valley)])
+scenery = obj("Scenery", children=[obj("Islands", children=islands), obj("Clouds", children=clouds),
+                                   obj("Meadows", children=meadows), obj("Valley", children=valley)])
 
 level = {"objects": [obj("Track", children=[segment(i, s) for i, s in enumerate(SEGMENTS)]), finish, finish_line, hazards, scenery]}
 open("levels/track01.json", "w").write(compact(level,
