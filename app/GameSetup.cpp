@@ -6,6 +6,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/serial/SceneLoader.h"
+#include "game/flow/ButtonClickSound.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/GameOverPanelControl.h"
@@ -34,9 +35,11 @@
 #include "game/race/PlayerTrigerAndHit.h"
 #include "game/race/ProbsManager.h"
 #include "game/race/RaceManager.h"
+#include "game/race/RaceSounds.h"
 #include "game/race/Timer.h"
 #include "game/race/TrackMarkings.h"
 #include "game/race/TrackSurface.h"
+#include "game/race/TrackWalls.h"
 #include "game/race/UiManager.h"
 #include "game/race/WayPoints.h"
 #include "game/settings/HapticManager.h"
@@ -68,10 +71,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::GameManager>();
   registry.Register<game::TrackSurface>();
   registry.Register<game::TrackMarkings>();
+  registry.Register<game::TrackWalls>();
   registry.Register<game::CameraManagement>();
   registry.Register<game::CameraFollow>();
   registry.Register<game::CameraFollowRotate>();
   registry.Register<game::Timer>();
+  registry.Register<game::RaceSounds>();
+  registry.Register<game::ButtonClickSound>();
   registry.Register<game::InputManager>();
   registry.Register<game::GameOverPanelControl>();
   registry.Register<game::AIPathFollower>();

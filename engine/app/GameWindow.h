@@ -40,7 +40,10 @@ class GameWindow {
   std::string glDescription() const;
 
   bool fullscreen() const { return fullscreen_; }
-  // Borderless fullscreen on the window's display, or back to the window.
+  // Borderless fullscreen on the window's display, or back to the window at the size and place
+  // it had before: SDL alone may keep reporting the full-screen size after leaving it (with no
+  // window manager, or one that restores the window on its own), and the game would lay out its
+  // screen for a size the window no longer has.
   void SetFullscreen(bool fullscreen);
   // False when the driver cannot change it.
   bool SetVerticalSync(bool on);
@@ -56,6 +59,8 @@ class GameWindow {
   void* context_ = nullptr;
   bool videoStarted_ = false;
   bool fullscreen_ = false;
+  // The window's size and place before it went full screen.
+  int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
 };
 
 // Whether a video driver puts windows in front of a person: the offscreen and dummy drivers draw

@@ -142,10 +142,14 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
 
   SdlEventTranslator translator(play.runtime().input());
   DebugOverlay overlay(*window);
+  // The sizes the screen is laid out for. A window manager may settle the window's size some
+  // frames after a change, with or without an event: each frame the sizes are looked at again.
+  Vector2 laidOutWindow, laidOutPixels;
   const auto resize = [&] {
-    const Vector2 pixels = window->drawableSize();
-    translator.SetSizes(window->windowSize(), pixels);
-    play.Resize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+    laidOutWindow = window->windowSize();
+    laidOutPixels = window->drawableSize();
+    translator.SetSizes(laidOutWindow, laidOutPixels);
+    play.Resize(static_cast<int>(laidOutPixels.x), static_cast<int>(laidOutPixels.y));
   };
   resize();
 
@@ -180,6 +184,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
       }
     }
     if (!running) break;
+    if (window->windowSize() != laidOutWindow || window->drawableSize() != laidOutPixels) resize();
 
     if (translator.minimized()) {
       // The pause reaches the game in this frame; then nothing runs until the window returns,

@@ -109,4 +109,22 @@ class RenderTarget {
   bool withDepth_ = false;
 };
 
+// A depth-only framebuffer whose depth is a texture read back as a shadow test: sampled at
+// (x, y, depth) it gives 1 where nothing nearer the light stood, 0 where something did, blended
+// over the neighbouring texels; outside the map nothing casts.
+class ShadowMap {
+ public:
+  // (Re)creates the map at `size` texels on a side; false when the driver refuses.
+  bool Ensure(int size);
+  void Bind() const;
+  int size() const { return size_; }
+  unsigned depthTexture() const { return depthTexture_.id(); }
+  bool valid() const { return static_cast<bool>(framebuffer_); }
+
+ private:
+  GlFramebuffer framebuffer_;
+  GlTexture depthTexture_;
+  int size_ = 0;
+};
+
 }  // namespace engine

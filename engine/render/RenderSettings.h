@@ -28,14 +28,18 @@ struct RenderSettings {
     // drawn off-screen and a pass that marks every pixel, which on a software rasteriser costs
     // about a sixth of a frame.
     bool motionBlur;
+    // Texels on a side of the sun's shadow map (0 = no shadows): meshes cast shadows on each
+    // other around the eye. High only: reading the map costs every mesh pixel a filtered
+    // texture read, which on a software rasteriser doubled a medium race frame.
+    int shadowMapSize;
   };
   static constexpr int kLow = 0;
   static constexpr int kMedium = 1;
   static constexpr int kHigh = 2;
   static constexpr std::array<Quality, 3> kQualityLevels{{
-      {0.6f, 0.35f, 30, 0, false},
-      {1.0f, 0.7f, 60, 0, false},
-      {1.0f, 1.0f, 60, 4, true},
+      {0.6f, 0.35f, 30, 0, false, 0},
+      {1.0f, 0.7f, 60, 0, false, 0},
+      {1.0f, 1.0f, 60, 4, true, 2048},
   }};
 
   int qualityLevel = kHigh;
@@ -46,6 +50,7 @@ struct RenderSettings {
   int targetFrameRate = 60;
   int msaaSamples = kQualityLevels[kHigh].msaaSamples;
   bool motionBlur = kQualityLevels[kHigh].motionBlur;
+  int shadowMapSize = kQualityLevels[kHigh].shadowMapSize;
   // Waits for the display's refresh when swapping (the window only).
   bool verticalSync = true;
 
@@ -58,6 +63,7 @@ struct RenderSettings {
     targetFrameRate = q.targetFrameRate;
     msaaSamples = q.msaaSamples;
     motionBlur = q.motionBlur;
+    shadowMapSize = q.shadowMapSize;
   }
   static RenderSettings ForQuality(int level) {
     RenderSettings settings;
@@ -85,6 +91,11 @@ struct Environment {
   // Over this last fraction of the camera's far clip distance geometry fades wholly into the fog
   // colour, so the view ends in haze instead of a hard edge (0 = cut off at the far clip).
   float farFade = 0.0f;
+  // Shadows, where the quality level draws them: how much of the sunlight a shadow takes away
+  // (1 = all, leaving the shaded colour), and the side of the square around the eye's view that
+  // they cover, world units.
+  float shadowStrength = 0.8f;
+  float shadowRange = 90.0f;
 };
 
 }  // namespace engine

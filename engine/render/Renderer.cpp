@@ -63,6 +63,12 @@ void BlendOverHistory(bool blurred) {
   glBlendFuncSeparate(GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO);
 }
 
+// The texture unit the shadow map is read from (unit 0 serves the other passes' pictures).
+constexpr int kShadowTextureUnit = 1;
+// The sun's depth pass reaches this far behind the shadowed square, towards the sun, so tall
+// casters standing outside it still cast into it.
+constexpr float kShadowCasterDepth = 150.0f;
+
 // Half the view's height at unit distance ahead of the eye.
 float HalfViewHeight(const CameraView& view) {
   return std::tan(0.5f * Mathf::Clamp(view.verticalFovDegrees, 1.0f, 179.0f) * Mathf::Deg2Rad);
@@ -84,17 +90,32 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
   std::string error;
+  const std::string shadowedVertex = Shaders::WithDefine(Shaders::kMeshVertex, "SHADOWS");
+  const std::string shadowedFragment = Shaders::WithDefine(Shaders::kMeshFragment, "SHADOWS");
   if (!meshProgram_.Build("mesh", Shaders::kMeshVertex, Shaders::kMeshFragment, error) ||
+      !shadowedMeshProgram_.Build("shadowed mesh", shadowedVertex.c_str(), shadowedFragment.c_str(),
+                                  error) ||
+      !shadowProgram_.Build("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment, error) ||
       !skyProgram_.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, error)) {
     error_ = error;
     return false;
   }
+  const auto meshUniforms = [](const GlProgram& m) {
+    return MeshUniforms{
+        m.Uniform("uInstances"),    m.Uniform("uViewProjection"), m.Uniform("uLightDirection"),
+        m.Uniform("uLightColor"),   m.Uniform("uAmbient"),        m.Uniform("uCameraPosition"),
+        m.Uniform("uRimStrength"),  m.Uniform("uFogColor"),       m.Uniform("uFogDensity"),
+        m.Uniform("uFarClip"),      m.Uniform("uFarFade"),        m.Uniform("uShadowMatrix"),
+        m.Uniform("uShadowMap"),    m.Uniform("uShadowStrength")};
+  };
+  meshUniforms_ = meshUniforms(meshProgram_);
+  shadowedMeshUniforms_ = meshUniforms(shadowedMeshProgram_);
+  shadowInstances_ = shadowProgram_.Uniform("uInstances");
+  shadowViewProjectionUniform_ = shadowProgram_.Uniform("uViewProjection");
+  glUseProgram(shadowedMeshProgram_.id());
+  glUniform1i(shadowedMeshUniforms_.shadowMap, kShadowTextureUnit);
+  glUseProgram(0);
   const GlProgram& m = meshProgram_;
-  meshUniforms_ = {
-      m.Uniform("uInstances"),   m.Uniform("uViewProjection"), m.Uniform("uLightDirection"),
-      m.Uniform("uLightColor"),  m.Uniform("uAmbient"),        m.Uniform("uCameraPosition"),
-      m.Uniform("uRimStrength"), m.Uniform("uFogColor"),       m.Uniform("uFogDensity"),
-      m.Uniform("uFarClip"),     m.Uniform("uFarFade")};
   const std::string lastInstanceSlot =
       "uInstances[" +
       std::to_string(Shaders::kMeshInstancesPerDraw * Shaders::kVec4sPerMeshInstance - 1) + "]";
@@ -156,6 +177,10 @@ void Renderer::Draw(World& world) {
                                                    static_cast<float>(outputHeight_)})
                  : DefaultView(aspect);
 
+  meshRenderers_.clear();
+  world.FindObjectsOfType(meshRenderers_);
+  shadowsDrawn_ = DrawShadowMap(settings, environment);
+
   // Where the scene is drawn: into the output itself when nothing has to happen to the picture
   // afterwards, else into an off-screen target (multisampled when asked for and the driver can).
   const int samples = std::min(settings.msaaSamples, maxSamples_);
@@ -189,8 +214,6 @@ void Renderer::Draw(World& world) {
 
   // The sky goes in after the solid meshes, only where none of them stands (it lies on the far
   // plane), so it is not shaded under the track; see-through meshes come last, over both.
-  meshRenderers_.clear();
-  world.FindObjectsOfType(meshRenderers_);
   DrawMeshes(environment, false, keep > 0.0f);
   DrawSky(environment, keep > 0.0f);
   DrawMeshes(environment, true, false);
@@ -233,6 +256,66 @@ void Renderer::Draw(World& world) {
   glUseProgram(0);
 }
 
+bool Renderer::DrawShadowMap(const RenderSettings& settings, const Environment& env) {
+  if (settings.shadowMapSize <= 0 || !shadowMap_.Ensure(settings.shadowMapSize)) return false;
+  // The square the shadows cover lies ahead of the eye, where the view is nearest and largest.
+  const float range = std::max(env.shadowRange, 1.0f);
+  const Vector3 focus = view_.position + view_.forward * (0.45f * range);
+  shadowViewProjection_ = ViewMath::ShadowViewProjection(focus, env.lightDirection, 0.5f * range,
+                                                         kShadowCasterDepth, shadowMap_.size());
+
+  shadowDraws_.clear();
+  const MeshLibrary& library = MeshLibrary::Shared();
+  for (const MeshRenderer* renderer : meshRenderers_) {
+    if (!renderer->castShadows || !renderer->isActiveAndEnabled() || renderer->color.a < 1.0f)
+      continue;
+    const MeshLibrary::Entry* entry = library.FindEntry(renderer->mesh);
+    if (!entry) continue;
+    const GpuMesh* gpu = meshes_.Get(entry->mesh);
+    if (!gpu) continue;
+    const glm::mat4 model = ViewMath::ModelMatrix(renderer->transform());
+    const float scale =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                  glm::length(glm::vec3(model[2]))});
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(gpu->boundsCentre, 1.0f));
+    const float radius = gpu->boundsRadius * scale;
+    if (!ViewMath::SphereInView(shadowViewProjection_, centre, radius)) continue;
+    // Round meshes by their size in the map: the same stand-ins as on screen.
+    if (!entry->coarser.empty()) gpu = meshes_.Get(entry->ForScreenHeight(2.0f * radius / range));
+    if (!gpu) continue;
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    shadowDraws_.push_back({gpu, model, renderer->color, 0.0f, mirrored, 0.0f});
+  }
+  std::sort(shadowDraws_.begin(), shadowDraws_.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.gpu != b.gpu) return std::less<>{}(a.gpu, b.gpu);
+    return a.mirrored < b.mirrored;
+  });
+  stats_.shadowCasters = static_cast<int>(shadowDraws_.size());
+
+  shadowMap_.Bind();
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // The sides facing away from the sun go into the map: the lit faces of a caster lie well in
+  // front of them, so they do not shadow themselves; the track, open below, casts nothing.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(shadowProgram_.id());
+  glUniformMatrix4fv(shadowViewProjectionUniform_, 1, GL_FALSE, &shadowViewProjection_[0][0]);
+  DrawMeshList(shadowDraws_, shadowInstances_, false);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+  return true;
+}
+
 void Renderer::DrawSky(const Environment& env, bool overHistory) {
   const SkyUniforms& sky = skyUniforms_;
   const float halfHeight = HalfViewHeight(view_);
@@ -261,8 +344,15 @@ void Renderer::DrawSky(const Environment& env, bool overHistory) {
 void Renderer::DrawMeshes(const Environment& env, bool transparent, bool overHistory) {
   CollectMeshes(transparent);
   if (meshDraws_.empty()) return;
-  const MeshUniforms& mesh = meshUniforms_;
-  glUseProgram(meshProgram_.id());
+  const MeshUniforms& mesh = shadowsDrawn_ ? shadowedMeshUniforms_ : meshUniforms_;
+  glUseProgram(shadowsDrawn_ ? shadowedMeshProgram_.id() : meshProgram_.id());
+  if (shadowsDrawn_) {
+    glUniformMatrix4fv(mesh.shadowMatrix, 1, GL_FALSE, &shadowViewProjection_[0][0]);
+    glUniform1f(mesh.shadowStrength, Mathf::Clamp01(env.shadowStrength));
+    glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.depthTexture());
+    glActiveTexture(GL_TEXTURE0);
+  }
   glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
   SetVector(mesh.lightDirection, env.lightDirection.normalized());
   SetColor(mesh.lightColor, env.lightColor);
@@ -287,7 +377,7 @@ void Renderer::DrawMeshes(const Environment& env, bool transparent, bool overHis
     BlendOverHistory(overHistory);
     glDepthMask(GL_TRUE);
   }
-  DrawMeshList();
+  DrawMeshList(meshDraws_, mesh.instances, true);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glDisable(GL_CULL_FACE);
@@ -362,18 +452,19 @@ void Renderer::GroupSolidMeshes() {
             });
 }
 
-void Renderer::DrawMeshList() {
+void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws, int instancesUniform,
+                            bool onScreen) {
   std::size_t first = 0;
-  while (first < meshDraws_.size()) {
+  while (first < draws.size()) {
     // A run of copies of one mesh, all mirrored or none (the winding is per call).
-    const MeshDraw& lead = meshDraws_[first];
+    const MeshDraw& lead = draws[first];
     std::size_t end = first + 1;
-    while (end < meshDraws_.size() && end - first < Shaders::kMeshInstancesPerDraw &&
-           meshDraws_[end].SameMeshAs(lead))
+    while (end < draws.size() && end - first < Shaders::kMeshInstancesPerDraw &&
+           draws[end].SameMeshAs(lead))
       ++end;
     const int copies = static_cast<int>(end - first);
     for (int copy = 0; copy < copies; ++copy) {
-      const MeshDraw& draw = meshDraws_[first + static_cast<std::size_t>(copy)];
+      const MeshDraw& draw = draws[first + static_cast<std::size_t>(copy)];
       PackInstance(
           draw.model, draw.color,
           &instanceData_[static_cast<std::size_t>(copy) * 4 * Shaders::kVec4sPerMeshInstance]);
@@ -381,13 +472,14 @@ void Renderer::DrawMeshList() {
     // Our triangles wind counter-clockwise seen from outside, and the projection keeps that on
     // screen; a mirroring scale turns them round.
     glFrontFace(lead.mirrored ? GL_CW : GL_CCW);
-    glUniform4fv(meshUniforms_.instances, copies * Shaders::kVec4sPerMeshInstance,
-                 instanceData_.data());
+    glUniform4fv(instancesUniform, copies * Shaders::kVec4sPerMeshInstance, instanceData_.data());
     glBindVertexArray(lead.gpu->vao.id());
     glDrawElementsInstanced(GL_TRIANGLES, lead.gpu->indexCount, GL_UNSIGNED_INT, nullptr, copies);
     ++stats_.drawCalls;
-    stats_.meshesDrawn += copies;
-    stats_.triangles += copies * (lead.gpu->indexCount / 3);
+    if (onScreen) {
+      stats_.meshesDrawn += copies;
+      stats_.triangles += copies * (lead.gpu->indexCount / 3);
+    }
     first = end;
   }
 }

@@ -35,6 +35,8 @@ struct FrameStats {
   int sceneHeight = 0;
   // True when the scene went straight into the output, with no off-screen pass.
   bool drawnDirect = false;
+  // Meshes drawn into the sun's shadow map (0 when the quality level draws no shadows).
+  int shadowCasters = 0;
 };
 
 // Draws a world with OpenGL 3.3: the sky, the meshes of every MeshRenderer from
@@ -87,6 +89,7 @@ class Renderer final : public FrameSystem {
   void ResetHistory() { history_ = {}; }
 
  private:
+  struct MeshDraw;
   bool Init();
   // The size and samples of an off-screen picture (samples 0 for none); all 0 for no picture.
   struct PictureShape {
@@ -97,13 +100,18 @@ class Renderer final : public FrameSystem {
   };
   // `overHistory`: the first colour of each pixel is mixed into the kept picture (MarkHistory).
   void DrawSky(const Environment& environment, bool overHistory);
+  // Draws the solid shadow casters around the eye into the shadow map; false when this frame
+  // has no shadows.
+  bool DrawShadowMap(const RenderSettings& settings, const Environment& environment);
   // The solid or the see-through meshes of meshRenderers_.
   void DrawMeshes(const Environment& environment, bool transparent, bool overHistory);
   // Fills meshDraws_ with the solid or the see-through meshes in view, in drawing order.
   void CollectMeshes(bool transparent);
   void GroupSolidMeshes();
-  // Draws meshDraws_ in order, each run of copies of one mesh in one instanced call.
-  void DrawMeshList();
+  // Draws `draws` in order, each run of copies of one mesh in one instanced call, through the
+  // bound program's `uInstances` at `instancesUniform`; `onScreen` counts them in the stats as
+  // meshes drawn.
+  void DrawMeshList(const std::vector<MeshDraw>& draws, int instancesUniform, bool onScreen);
   // The main camera's motion blur when it smears this frame, else null.
   static const MotionBlur* ActiveMotionBlur(const World& world);
   // How much of the last shown picture a blurred scene of this shape keeps: 0 when the target
@@ -123,14 +131,23 @@ class Renderer final : public FrameSystem {
   Environment environment_;
 
   GlProgram meshProgram_;
+  // The mesh program with shadows, and the sun's depth pass.
+  GlProgram shadowedMeshProgram_;
+  GlProgram shadowProgram_;
   GlProgram skyProgram_;
   GlProgram presentProgram_;
   GlVertexArray emptyVao_;
   struct MeshUniforms {
     int instances = -1, viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1,
         cameraPosition = -1, rimStrength = -1, fogColor = -1, fogDensity = -1, farClip = -1,
-        farFade = -1;
-  } meshUniforms_;
+        farFade = -1, shadowMatrix = -1, shadowMap = -1, shadowStrength = -1;
+  } meshUniforms_, shadowedMeshUniforms_;
+  int shadowInstances_ = -1;
+  int shadowViewProjectionUniform_ = -1;
+  ShadowMap shadowMap_;
+  // This frame's shadows: whether there are any, and the sun's view of them.
+  bool shadowsDrawn_ = false;
+  glm::mat4 shadowViewProjection_{1.0f};
   struct SkyUniforms {
     int forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, ground = -1,
         lightDirection = -1, lightColor = -1;
@@ -168,6 +185,7 @@ class Renderer final : public FrameSystem {
     }
   };
   std::vector<MeshDraw> meshDraws_;
+  std::vector<MeshDraw> shadowDraws_;
   // The uniforms of one instanced draw.
   std::array<float, 4 * Shaders::kVec4sPerMeshInstance * Shaders::kMeshInstancesPerDraw>
       instanceData_{};

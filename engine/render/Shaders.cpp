@@ -25,6 +25,10 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uFarClip;
 uniform float uFarFade;
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+out vec3 vShadow;  // where the point falls in the shadow map, and its depth there
+#endif
 out float vLight;  // the cosine of the sunlight's angle, scaled so a band edge is 1 wide
 out vec3 vBase;
 out vec3 vBand;
@@ -48,21 +52,55 @@ void main() {
   vBase = clear * (color.rgb * uAmbient + 0.35 * rim * uLightColor) + (1.0 - clear) * uFogColor;
   vBand = clear * (color.rgb + 0.65 * rim) * uLightColor;
   vAlpha = color.a;
+#ifdef SHADOWS
+  // Looked up a little off the surface, along its normal, so a face does not shadow itself.
+  vShadow = (uShadowMatrix * vec4(world.xyz + 0.06 * n, 1.0)).xyz * 0.5 + 0.5;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
-// Bands: half light as the sunlight's cosine goes from -0.04 to 0.04, full from 0.42 to 0.5.
+// Bands: half light as the sunlight's cosine goes from -0.04 to 0.04, full from 0.42 to 0.5. In
+// a shadow the sunlight's share is taken away, by the blended test of four shadow-map texels.
 const char* const kMeshFragment = R"(#version 330 core
 in float vLight;
 in vec3 vBase;
 in vec3 vBand;
 flat in float vAlpha;
+#ifdef SHADOWS
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+in vec3 vShadow;
+#endif
 out vec4 fragColor;
 void main() {
   float band = 0.55 * clamp(vLight + 0.5, 0.0, 1.0) + 0.45 * clamp(vLight - 5.25, 0.0, 1.0);
+#ifdef SHADOWS
+  // Shadows fade out towards the edges of the square the map covers, so it ends unseen.
+  vec2 inside = min(vShadow.xy, 1.0 - vShadow.xy);
+  float reach = clamp(10.0 * min(inside.x, inside.y), 0.0, 1.0);
+  band *= 1.0 - reach * uShadowStrength * (1.0 - texture(uShadowMap, vShadow));
+#endif
   fragColor = vec4(vBase + band * vBand, vAlpha);
 }
+)";
+
+// The sun's view of the solid meshes, depth only: the same copies as the mesh shader.
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform vec4 uInstances[224];
+uniform mat4 uViewProjection;
+void main() {
+  int first = gl_InstanceID * 7;
+  vec4 position = vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * vec4(dot(uInstances[first], position),
+                                       dot(uInstances[first + 1], position),
+                                       dot(uInstances[first + 2], position), 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
 )";
 
 // The sky: one triangle over the whole screen, each corner carrying its view ray.
@@ -226,5 +264,13 @@ uniform sampler2D uSource;
 out vec4 fragColor;
 void main() { fragColor = vec4(texture(uSource, vUv).rgb, 1.0); }
 )";
+
+std::string WithDefine(const char* source, const char* name) {
+  std::string text(source);
+  const std::size_t line = text.find('\n');
+  text.insert(line == std::string::npos ? text.size() : line + 1,
+              std::string("#define ") + name + "\n");
+  return text;
+}
 
 }  // namespace engine::Shaders

@@ -1,5 +1,6 @@
 #include "engine/render/ViewMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -57,6 +58,33 @@ glm::mat3 NormalMatrix(const glm::mat4& model) {
   // A flat scale has no inverse; its normals come out of the cofactors all the same.
   if (std::abs(glm::determinant(linear)) < 1e-12f) return linear;
   return glm::transpose(glm::inverse(linear));
+}
+
+glm::mat4 ShadowViewProjection(Vector3 focus, Vector3 lightDirection, float radius, float depth,
+                               int mapSize) {
+  const glm::vec3 f = glm::normalize(ToGlm(lightDirection));
+  const glm::vec3 reference = std::abs(f.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+  const glm::vec3 r = glm::normalize(glm::cross(reference, f));
+  const glm::vec3 u = glm::cross(f, r);
+  const glm::vec3 p = ToGlm(focus);
+  radius = std::max(radius, 0.01f);
+  // The focus in light space, across the light snapped to whole texels.
+  const float texel = 2.0f * radius / static_cast<float>(std::max(mapSize, 1));
+  const float cx = std::floor(glm::dot(p, r) / texel) * texel;
+  const float cy = std::floor(glm::dot(p, u) / texel) * texel;
+  const float nearest = glm::dot(p, f) - std::max(depth, 0.01f);
+  const float k = 2.0f / (std::max(depth, 0.01f) + radius);
+  glm::mat4 m(0.0f);
+  for (int c = 0; c < 3; ++c) {
+    m[c][0] = r[c] / radius;
+    m[c][1] = u[c] / radius;
+    m[c][2] = f[c] * k;
+  }
+  m[3][0] = -cx / radius;
+  m[3][1] = -cy / radius;
+  m[3][2] = -nearest * k - 1.0f;
+  m[3][3] = 1.0f;
+  return m;
 }
 
 bool SphereInView(const glm::mat4& viewProjection, glm::vec3 centre, float radius) {

@@ -37,6 +37,14 @@ glm::mat3 NormalMatrix(const glm::mat4& model);
 // (a conservative test against its six planes: a sphere just outside a corner may pass).
 bool SphereInView(const glm::mat4& viewProjection, glm::vec3 centre, float radius);
 
+// The light's view of a square region for a shadow map: an orthographic projection along
+// `lightDirection` (the way the light travels) of a box `radius` on a side around `focus`, deep
+// enough for casters `depth` units towards the light. The box moves in steps of one of the map's
+// `mapSize` texels across the light, so shadow edges stand still while the eye moves. Maps world
+// points to clip space -1..1 (depth too).
+glm::mat4 ShadowViewProjection(Vector3 focus, Vector3 lightDirection, float radius, float depth,
+                               int mapSize);
+
 // Screen pixels (origin top left, y down) of a point in normalised device coordinates.
 Vector2 NdcToScreen(glm::vec2 ndc, Vector2 screenSize);
 glm::vec2 ScreenToNdc(Vector2 screen, Vector2 screenSize);

@@ -15,8 +15,6 @@ using engine::Vector3;
 
 namespace {
 
-// Paint floats this far above the surface, so it never flickers into it.
-constexpr float kLift = 0.03f;
 // Rows of a dash are this far apart along the path, so paint follows the bends.
 constexpr float kRowSpacing = 2.5f;
 // The side of the ground cells the paint is cut into for drawing, world units.
@@ -32,6 +30,7 @@ std::shared_ptr<engine::MeshData> TrackMarkings::BuildMesh(const engine::VertexP
   const float period = dash + std::max(look.gapLength, 0.0f);
   const float halfStripe = 0.5f * look.stripeWidth / std::max(look.halfWidth, 0.01f);
   const auto rule = engine::EndOfPathInstruction::Stop;
+  const int across = std::max(look.crossSections, 1);
   for (const float lane : look.lanes) {
     const bool solid = look.gapLength <= 0.0f;
     for (float start = 0.0f; start < length; start += solid ? length : period) {
@@ -42,16 +41,21 @@ std::shared_ptr<engine::MeshData> TrackMarkings::BuildMesh(const engine::VertexP
         const float d =
             start + (end - start) * static_cast<float>(r) / static_cast<float>(rows - 1);
         const TrackSurface::Frame frame = TrackSurface::FrameAt(path, d, rule);
-        for (const float u : {lane - halfStripe, lane + halfStripe}) {
+        for (int c = 0; c <= across; ++c) {
+          const float u = lane - halfStripe +
+                          2.0f * halfStripe * static_cast<float>(c) / static_cast<float>(across);
           const Vector3 normal = TrackSurface::NormalAt(frame, u, look.halfWidth, look.rimHeight);
           mesh->vertices.push_back(TrackSurface::PointAt(frame, u, look.halfWidth, look.rimHeight) +
-                                   normal * kLift);
+                                   normal * look.lift);
           mesh->normals.push_back(normal);
         }
       }
       for (int r = 0; r + 1 < rows; ++r) {
-        const int a = first + 2 * r;
-        mesh->indices.insert(mesh->indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+        for (int c = 0; c < across; ++c) {
+          const int a = first + r * (across + 1) + c;
+          const int ahead = a + across + 1;
+          mesh->indices.insert(mesh->indices.end(), {a, a + 1, ahead, a + 1, ahead + 1, ahead});
+        }
       }
     }
   }
@@ -82,6 +86,8 @@ void TrackMarkings::Reflect(engine::FieldVisitor& v) {
   v.Field("stripeWidth", stripeWidth);
   v.Field("dashLength", dashLength);
   v.Field("gapLength", gapLength);
+  v.Field("lift", lift);
+  v.Field("crossSections", crossSections);
   v.Field("meshName", meshName);
 }
 

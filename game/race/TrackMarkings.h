@@ -32,12 +32,17 @@ class TrackMarkings final : public engine::Component {
   float stripeWidth = 0.25f;  // world units across
   float dashLength = 4.0f;    // world units along the path
   float gapLength = 4.0f;     // 0: a solid line
+  // How far the paint floats above the surface; paint laid over other paint floats higher.
+  float lift = 0.03f;
+  // Quads across each stripe, so a wide one follows the rise of the half-pipe.
+  int crossSections = 1;
   std::string meshName = "trackMarkings";
 
   void Start() override;
   void Reflect(engine::FieldVisitor& v) override;
 
-  // The stripes' mesh in world space: one quad strip per dash of each lane.
+  // The stripes' mesh in world space: one strip of `crossSections` quads across per dash of
+  // each lane.
   static std::shared_ptr<engine::MeshData> BuildMesh(const engine::VertexPath& path,
                                                      const TrackMarkings& look);
 };

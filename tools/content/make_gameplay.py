@@ -139,19 +139,117 @@ hazards = obj("Hazards", children=[
         pos=on_track(PROPS_ANCHOR), rot=aligned(PROPS_ANCHOR)),
 ])
 
-# Scenery beside the track, so speed can be felt: pines every other anchor on both sides.
-def pine(name, pos):
+# Scenery, so speed and height can be felt: islands of grass and rock floating beside the slide
+# with pines, round trees, bushes and boulders on them; clouds drifting below the track; and far
+# below, the valley floor with its fields, lakes, woods and mountains. Placed by a fixed seed.
+import random
+rng = random.Random(18)
+def mesh(name, kind, pos, scale, color, rot=None):
+    return obj(name, [comp("MeshRenderer", mesh=kind, color=[round(c, 3) for c in color])], pos=r2(pos), rot=rot, scale=r2(scale))
+def shade(color, spread):
+    k = 1 + rng.uniform(-spread, spread)
+    return (min(color[0] * k, 1), min(color[1] * k, 1), min(color[2] * k, 1), 1)
+PINE_GREENS = [(0.16, 0.48, 0.3), (0.2, 0.55, 0.28), (0.12, 0.4, 0.32)]
+LEAF_COLOURS = [(0.45, 0.75, 0.3), (0.95, 0.6, 0.2), (0.9, 0.4, 0.25), (0.65, 0.8, 0.25)]
+def pine(name, pos, height=1.0):
     return obj(name, children=[
-        obj("Trunk", [comp("MeshRenderer", mesh="cylinder", color=[0.45, 0.3, 0.18, 1])], pos=[0, 1.5, 0], scale=[0.8, 3, 0.8]),
-        obj("Crown", [comp("MeshRenderer", mesh="capsule", color=[0.18, 0.5, 0.3, 1])], pos=[0, 6, 0], scale=[3.6, 5, 3.6]),
-    ], pos=pos)
-scenery = obj("Scenery", children=[
-    pine("Pine%d%s" % (i, side), on_track(i, lateral, -1.5))
-    for i in range(1, len(ANCHORS) - 1) for side, lateral in (("L", -15.0), ("R", 15.0))])
+        mesh("Trunk", "cylinder", (0, 1.5 * height, 0), (0.8, 3 * height, 0.8), (0.45, 0.3, 0.18, 1)),
+        mesh("Crown", "capsule", (0, 6 * height, 0), (3.6 * height, 5 * height, 3.6 * height), shade(rng.choice(PINE_GREENS) + (1,), 0.1)),
+    ], pos=r2(pos))
+def round_tree(name, pos, size=1.0):
+    return obj(name, children=[
+        mesh("Trunk", "cylinder", (0, 1.6 * size, 0), (0.7, 3.2 * size, 0.7), (0.5, 0.33, 0.2, 1)),
+        mesh("Crown", "sphere", (0, 4.6 * size, 0), (4.2 * size, 3.8 * size, 4.2 * size), shade(rng.choice(LEAF_COLOURS) + (1,), 0.08)),
+    ], pos=r2(pos))
+def island(name, centre, radius):
+    """A disc of grass on a rock, with a few trees, a bush and a boulder on top."""
+    items = [mesh("Grass", "cylinder", (0, -0.3, 0), (2 * radius, 0.6, 2 * radius), shade((0.42, 0.72, 0.36, 1), 0.08)),
+             mesh("Rock", "sphere", (0, -0.6 - 0.55 * radius, 0), (1.9 * radius, 1.4 * radius, 1.9 * radius), shade((0.55, 0.47, 0.42, 1), 0.1))]
+    for n in range(rng.randint(1, 3)):
+        angle, dist = rng.uniform(0, 2 * math.pi), rng.uniform(0, 0.55 * radius)
+        spot = (dist * math.cos(angle), 0, dist * math.sin(angle))
+        tree = pine if rng.random() < 0.55 else round_tree
+        items.append(tree("Tree%d" % n, spot, rng.uniform(0.7, 1.15)))
+    angle = rng.uniform(0, 2 * math.pi)
+    items.append(mesh("Bush", "sphere", (0.7 * radius * math.cos(angle), 0.3, 0.7 * radius * math.sin(angle)), (1.8, 1.2, 1.8), shade((0.3, 0.6, 0.3, 1), 0.15)))
+    angle += rng.uniform(1.5, 3.5)
+    boulder = rng.uniform(0.8, 1.6)
+    items.append(mesh("Boulder", "sphere", (0.75 * radius * math.cos(angle), 0.2, 0.75 * radius * math.sin(angle)), (boulder * 1.4, boulder, boulder * 1.2), shade((0.7, 0.68, 0.66, 1), 0.08)))
+    return obj(name, children=items, pos=r2(centre))
+def cloud(name, centre, size):
+    puffs = [mesh("Puff%d" % n, "sphere", (dx * size, dy * size, dz * size), (w * size, h * size, w * size), (1, 1, 1, 1))
+             for n, (dx, dy, dz, w, h) in enumerate([(0, 0, 0, 7, 4), (4.5, -0.6, 0.8, 5, 3.2), (-4.2, -0.8, -0.5, 5.5, 3), (1, 1.2, -1.5, 4.5, 3.4)])]
+    return obj(name, children=puffs, pos=r2(centre))
+
+islands, clouds = [], []
+for i in range(1, len(ANCHORS) - 1):
+    for side in (-1, 1):
+        lateral = side * rng.uniform(17, 23)
+        islands.append(island("Island%d%s" % (i, "L" if side < 0 else "R"), on_track(i, lateral, -1.5 - rng.uniform(0, 3)), rng.uniform(4.5, 6.5)))
+    # A second, farther and lower island on one side, every other anchor.
+    if i % 2 == 0:
+        side = rng.choice((-1, 1))
+        islands.append(island("Island%dFar" % i, on_track(i, side * rng.uniform(34, 46), -rng.uniform(8, 16)), rng.uniform(5, 8)))
+    side = rng.choice((-1, 1))
+    clouds.append(cloud("Cloud%d" % i, on_track(i, side * rng.uniform(28, 70), -rng.uniform(14, 40)), rng.uniform(0.8, 1.6)))
+
+# Meadows: wide hills of grass below the slide on both sides, near enough to show through the
+# haze that hides the valley floor, each with fields of other greens and a copse on top.
+def meadow(name, centre, radius):
+    items = [mesh("Hill", "sphere", (0, -0.45 * radius, 0), (2 * radius, 0.9 * radius, 1.6 * radius), shade((0.44, 0.72, 0.36, 1), 0.06)),
+             mesh("Cliff", "sphere", (0, -0.95 * radius, 0), (1.7 * radius, 1.1 * radius, 1.4 * radius), shade((0.6, 0.5, 0.42, 1), 0.08))]
+    for n in range(3):
+        angle, dist = rng.uniform(0, 2 * math.pi), rng.uniform(0, 0.45 * radius)
+        w = rng.uniform(0.3, 0.5) * radius
+        items.append(mesh("Field%d" % n, "cylinder", (dist * math.cos(angle), -0.02 * radius, dist * 0.8 * math.sin(angle)),
+                          (w * 1.4, 0.05 * radius, w), shade(rng.choice(FIELD_COLOURS) + (1,), 0.05), rot=[0, round(rng.uniform(0, 180), 1), 0]))
+    for n in range(rng.randint(2, 4)):
+        angle, dist = rng.uniform(0, 2 * math.pi), rng.uniform(0.2, 0.6) * radius
+        spot = (dist * math.cos(angle), 0.02 * radius, dist * 0.8 * math.sin(angle))
+        items.append((pine if n % 2 else round_tree)("Tree%d" % n, spot, rng.uniform(1.2, 1.8)))
+    return obj(name, children=items, pos=r2(centre))
+FIELD_COLOURS = [(0.36, 0.66, 0.34), (0.5, 0.76, 0.38), (0.62, 0.78, 0.36), (0.78, 0.76, 0.42), (0.3, 0.56, 0.32)]
+# The start stands on a hill of its own, seen below the grid before the first tap.
+meadows = [meadow("MeadowStart", (0, -20, 30), 36)]
+for i in range(0, len(ANCHORS)):
+    for side in (-1, 1):
+        radius = rng.uniform(18, 26)
+        meadows.append(meadow("Meadow%d%s" % (i, "L" if side < 0 else "R"),
+                              on_track(i, side * (0.5 * radius + rng.uniform(20, 28)), -rng.uniform(12, 20)), radius))
+
+# The valley floor's top lies at GROUND_TOP (the ground object of the race scene).
+GROUND_TOP = -329.0
+def on_floor(x, z, lift=0.0): return [round(x, 1), round(GROUND_TOP + lift, 2), round(z, 1)]
+FIELD_COLOURS = [(0.36, 0.66, 0.34), (0.5, 0.76, 0.38), (0.62, 0.78, 0.36), (0.78, 0.76, 0.42), (0.3, 0.56, 0.32)]
+valley = []
+for n in range(50):
+    x, z = rng.uniform(-420, 420), rng.uniform(-300, 2300)
+    w, d = rng.uniform(40, 140), rng.uniform(40, 160)
+    valley.append(mesh("Field%d" % n, "box", on_floor(x, z, 0.15 + 0.01 * (n % 10)), (w, 0.3, d), shade(rng.choice(FIELD_COLOURS) + (1,), 0.05), rot=[0, round(rng.uniform(0, 90), 1), 0]))
+for n in range(8):
+    x, z = rng.uniform(-380, 380), rng.uniform(-200, 2200)
+    r = rng.uniform(30, 70)
+    valley.append(mesh("Lake%d" % n, "cylinder", on_floor(x, z, 0.3), (2 * r, 0.4, 1.5 * r), (0.35, 0.62, 0.92, 1)))
+for n in range(25):
+    x, z = rng.uniform(-400, 400), rng.uniform(-250, 2250)
+    size = rng.uniform(6, 12)
+    valley.append(mesh("Wood%d" % n, "sphere", on_floor(x, z, size * 0.4), (size * 2.6, size, size * 2), shade((0.16, 0.42, 0.26, 1), 0.12)))
+# Mountains around the valley, snow-capped, fading into the haze.
+for n in range(22):
+    side = -1 if n % 2 == 0 else 1
+    x = side * rng.uniform(260, 520)
+    z = -300 + n * 120 + rng.uniform(-40, 40)
+    height, width = rng.uniform(140, 260), rng.uniform(160, 260)
+    valley.append(obj("Mountain%d" % n, children=[
+        mesh("Rock", "sphere", (0, 0, 0), (width, 2 * height, width * 0.9), shade((0.5, 0.52, 0.58, 1), 0.08)),
+        mesh("Snow", "sphere", (0, height * 0.78, 0), (width * 0.42, height * 0.5, width * 0.38), (0.97, 0.98, 1, 1)),
+    ], pos=on_floor(x, z)))
+scenery = obj("Scenery", children=[obj("Islands", children=islands), obj("Clouds", children=clouds),
+                                   obj("Meadows", children=meadows), obj("Valley", children=valley)])
 
 level = {"objects": [obj("Track", children=[segment(i, s) for i, s in enumerate(SEGMENTS)]), finish, finish_line, hazards, scenery]}
 open("levels/track01.json", "w").write(compact(level,
-    "The first track: three segments winding downhill, the finish line with its parking spots, the hazards and the pines."))
+    "The first track: three segments winding downhill, the finish line with its parking spots, the hazards and the scenery."))
 
 # ---------------------------------------------------------------------------------------------
 # AI car models: the player's models with an identity, a contact collider and a bump sound.
@@ -410,16 +508,36 @@ scene = {"include": ["../levels/track01.json"], "objects": [
     obj("TrackPath", [comp("TrackPath")]),
     obj("TrackSurface", layer=9, components=[comp("MeshCollider"), comp("MeshRenderer", color=[0.92,0.95,1,1]),
                                              comp("TrackSurface", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, crossSections=8, step=2.5)]),
-    # Paint on the track: dashed lane stripes, and coloured bands along both rims.
+    # Paint on the track: the slide's panels in two tints of ice, dashed lane stripes over them,
+    # and coloured bands along both rims.
+    obj("TrackPanels", [comp("MeshRenderer", color=[0.84,0.9,0.99,1]),
+                        comp("TrackMarkings", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, lanes=[0],
+                             stripeWidth=13.5, dashLength=9, gapLength=9, lift=0.015, crossSections=8,
+                             meshName="trackPanels")]),
     obj("LaneStripes", [comp("MeshRenderer", color=[0.62,0.76,0.95,1]),
                         comp("TrackMarkings", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, lanes=[-0.33, 0.33],
-                             stripeWidth=0.3, dashLength=4, gapLength=5, meshName="laneStripes")]),
+                             stripeWidth=0.3, dashLength=4, gapLength=5, lift=0.03, meshName="laneStripes")]),
+    # The slide's walls along both rims, and its body below them.
+    obj("TrackWalls", [comp("MeshRenderer", color=[0.3,0.62,0.98,1]),
+                       comp("TrackWalls", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, wallHeight=0.7, thickness=0.5,
+                            skirtDepth=2.2, step=2.5)]),
     obj("TrackEdges", [comp("MeshRenderer", color=[0.95,0.35,0.4,1]),
                        comp("TrackMarkings", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, lanes=[-0.93, 0.93],
                             stripeWidth=0.7, dashLength=3, gapLength=3, meshName="trackEdges")]),
     player_car] + ai_cars + [camera, canvas,
     # The race music; contacts between cars duck it for a moment.
     obj("track", [comp("AudioSource", clip="musicLoop", loop=True, playOnAwake=True, volume=0.5)]),
+    # The countdown's beeps, the player's launches and landings, the slide's rumble, and the clicks
+    # of every button on the screen.
+    obj("RaceSounds", [comp("RaceSounds", countdown="/GameCanvas/Timer", car="/PlayerCar",
+                            countdownAudio="/RaceSounds/Countdown", effectsAudio="/RaceSounds/Effects",
+                            slideAudio="/RaceSounds/Slide")], [
+        obj("Countdown", [comp("AudioSource", playOnAwake=False, volume=0.8)]),
+        obj("Effects", [comp("AudioSource", playOnAwake=False, volume=0.9)]),
+        obj("Slide", [comp("AudioSource", clip="engineHum", loop=True, playOnAwake=False, volume=0)]),
+    ]),
+    obj("UiSounds", [comp("ButtonClickSound", buttons="/GameCanvas", audio="/UiSounds"),
+                     comp("AudioSource", playOnAwake=False, volume=0.7)]),
     obj("Sun", pos=[0,0,0], rot=[50,-30,0]),
     # The ground far below the track: a car that falls off lands here, and the race is lost.
     obj("Ground", [comp("MeshRenderer", mesh="box", color=[0.45,0.74,0.42,1]),

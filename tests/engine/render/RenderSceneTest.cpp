@@ -260,6 +260,38 @@ TEST_F(SimpleSceneTest, SmallRoundMeshesAreDrawnWithFewerTriangles) {
   EXPECT_TRUE(ColorNear(far.At(135, 200), SkyAt(135, 200), 3.0f / 255));
 }
 
+// Seen from above, a box over a white floor casts its shadow away from the sun at high quality;
+// below high there are no shadows. The shadow leaves the shaded colour, not black.
+TEST_F(SimpleSceneTest, ShadowsFallAwayFromTheSunAtHighQuality) {
+  Build({0, 1.5f, 8});
+  camera->transform().SetPosition({0, 12, 8});
+  camera->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+  MeshRenderer& floor = session->world().CreateObject("Floor").AddComponent<MeshRenderer>();
+  floor.transform().SetPosition({0, -0.5f, 8});
+  floor.transform().SetLocalScale({30, 1, 30});
+  // Where the sun's ray through the box's middle meets the floor, beside the box itself.
+  const Vector3 sun = session->environment().lightDirection.normalized();
+  const Vector3 shadowed = Vector3{0, 1.5f, 8} + sun * (1.5f / -sun.y);
+  const Vector3 open{3, 0, 5};
+  for (const int level : {RenderSettings::kLow, RenderSettings::kMedium, RenderSettings::kHigh}) {
+    session->renderSettings().ApplyQuality(level);
+    const PixelImage picture = Frames(2);
+    const auto seen = [&](Vector3 at) {
+      const Vector2 p = ScreenOf(at);
+      return picture.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    const float dimming = Luma(seen(shadowed)) / Luma(seen(open));
+    if (level != RenderSettings::kHigh) {
+      EXPECT_NEAR(dimming, 1.0f, 0.02f) << "quality " << level;
+      EXPECT_EQ(session->renderer().stats().shadowCasters, 0) << "quality " << level;
+    } else {
+      EXPECT_LT(dimming, 0.85f) << "quality " << level;
+      EXPECT_GT(dimming, 0.4f) << "quality " << level;
+      EXPECT_EQ(session->renderer().stats().shadowCasters, 2) << "quality " << level;
+    }
+  }
+}
+
 // See-through meshes blend farthest first whatever order they were made in: the near red pane
 // tints what shows through it, so red outweighs the blue pane behind it.
 TEST_F(SimpleSceneTest, SeeThroughMeshesBlendOverWhatIsBehindThem) {

@@ -185,5 +185,39 @@ TEST(ViewMathTest, OutwardFacesWindCounterClockwiseOnScreen) {
   EXPECT_EQ(back, 6);
 }
 
+// The sun's view for shadows: the square around the focus fills the map, points nearer the sun
+// lie nearer in depth, and the box only moves in whole texels.
+TEST(ViewMathTest, TheShadowViewCoversTheSquareAroundTheFocusAlongTheLight) {
+  const Vector3 light = Vector3{-0.35f, -0.8f, 0.5f}.normalized();
+  const Vector3 focus{10, -50, 300};
+  const glm::mat4 m = ViewMath::ShadowViewProjection(focus, light, 40.0f, 150.0f, 1024);
+  const auto clip = [&](Vector3 p) { return glm::vec3(m * glm::vec4(ViewMath::ToGlm(p), 1.0f)); };
+  const glm::vec3 centre = clip(focus);
+  EXPECT_NEAR(centre.x, 0.0f, 2.0f / 1024 * 1.01f);
+  EXPECT_NEAR(centre.y, 0.0f, 2.0f / 1024 * 1.01f);
+  // Along the light the depth grows; across it, it does not.
+  EXPECT_LT(clip(focus - light * 20.0f).z, centre.z);
+  EXPECT_GT(clip(focus + light * 20.0f).z, centre.z);
+  const Vector3 across = Vector3::Cross(light, Vector3::up).normalized();
+  EXPECT_NEAR(clip(focus + across * 30.0f).z, centre.z, 1e-4f);
+  // The square's edge is 40 units out; a caster 150 units towards the sun is still in depth.
+  EXPECT_NEAR(std::abs(clip(focus + across * 40.0f).x) + std::abs(clip(focus + across * 40.0f).y),
+              1.0f, 0.01f);
+  EXPECT_GT(clip(focus - light * 149.0f).z, -1.0f);
+  EXPECT_LT(clip(focus - light * 151.0f).z, -1.0f);
+  // Moving the focus moves the box by whole texels only, so shadow edges do not crawl.
+  const glm::vec4 probe(3, -47, 310, 1);
+  const glm::vec4 before = m * probe;
+  for (const float texels : {0.3f, 0.7f, 5.3f}) {
+    const glm::mat4 moved = ViewMath::ShadowViewProjection(focus + across * (texels * 80.0f / 1024),
+                                                           light, 40.0f, 150.0f, 1024);
+    const glm::vec4 after = moved * probe;
+    const float shift = (after.x - before.x) * 512.0f;  // in texels
+    EXPECT_NEAR(shift, std::round(shift), 1e-2f) << texels;
+    EXPECT_NEAR(std::abs(shift), std::round(texels), 1.01f) << texels;
+    EXPECT_NEAR(after.y, before.y, 1e-4f) << texels;
+  }
+}
+
 }  // namespace
 }  // namespace engine

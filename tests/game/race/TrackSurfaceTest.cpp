@@ -1,6 +1,7 @@
 #include "game/race/TrackSurface.h"
 
 #include "game/race/TrackMarkings.h"
+#include "game/race/TrackWalls.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,63 @@ TEST_F(TrackSurfaceTest, MarkingsAreDashedStripesLyingJustAboveTheSurface) {
   for (const Vector3& v : solid->vertices)
     furthest = std::max(furthest, v.z);
   EXPECT_NEAR(furthest, 100.0f, 1e-3f) << "a solid line runs the whole length";
+
+  // A stripe nearly as wide as the track, cut into quads across, follows the half-pipe's rise
+  // (one flat quad across would float above the middle, through the cars).
+  look.lanes = {0.0f};
+  look.stripeWidth = 13.5f;
+  look.lift = 0.015f;
+  look.crossSections = 8;
+  const auto wide = TrackMarkings::BuildMesh(*path.path(), look);
+  for (std::size_t t = 0; t < wide->indices.size(); t += 3) {
+    Vector3 centre = Vector3::zero;
+    for (std::size_t k = 0; k < 3; ++k)
+      centre = centre + wide->vertices[static_cast<std::size_t>(wide->indices[t + k])] / 3.0f;
+    const float u = centre.x / look.halfWidth;
+    EXPECT_NEAR(centre.y, look.rimHeight * u * u + look.lift, 0.02f) << "at x " << centre.x;
+  }
+}
+
+// The walls stand on both rims of a straight track along +z: each face is wound the way its
+// normal points (so back-face culling keeps it), the inner faces look at the track, the tops up,
+// the outer faces away, and nothing of the walls reaches over the surface the cars drive on.
+TEST_F(TrackSurfaceTest, WallsRiseFromBothRimsAndFaceWhereTheyAreSeenFrom) {
+  auto& path = world().CreateObject("Path").AddComponent<engine::TrackPath>();
+  path.SetAnchors({{0, 0, 0}, {0, 0, 100}});
+  TrackWalls look;
+  look.halfWidth = 8.0f;
+  look.rimHeight = 0.9f;
+  look.wallHeight = 0.7f;
+  look.thickness = 0.5f;
+  look.skirtDepth = 2.0f;
+  look.step = 2.5f;
+  const auto mesh = TrackWalls::BuildMesh(*path.path(), look);
+  ASSERT_EQ(mesh->indices.size() % 6, 0u);
+  // 40 steps along, two sides, three faces each.
+  EXPECT_EQ(mesh->indices.size() / 6, 40u * 2 * 3);
+  int inner = 0, top = 0, outer = 0;
+  for (std::size_t t = 0; t < mesh->indices.size(); t += 3) {
+    const Vector3 a = mesh->vertices[static_cast<std::size_t>(mesh->indices[t])];
+    const Vector3 b = mesh->vertices[static_cast<std::size_t>(mesh->indices[t + 1])];
+    const Vector3 c = mesh->vertices[static_cast<std::size_t>(mesh->indices[t + 2])];
+    const Vector3 n = mesh->normals[static_cast<std::size_t>(mesh->indices[t])];
+    EXPECT_GT(Vector3::Dot(Vector3::Cross(c - a, b - a), n), 0.0f) << "triangle " << t / 3;
+    const float side = (a.x + b.x + c.x) > 0.0f ? 1.0f : -1.0f;
+    if (n.y > 0.99f) {
+      ++top;
+      EXPECT_NEAR(a.y, 0.9f + 0.7f, 1e-3f);
+    } else if (n.x * side < 0.0f) {
+      ++inner;
+      EXPECT_GT(n.y, 0.0f) << "the inner face leans out, towards the light above";
+    } else {
+      ++outer;
+    }
+    for (const Vector3& p : {a, b, c})
+      EXPECT_GE(std::abs(p.x), 8.0f - 0.06f) << "a wall over the driving surface";
+  }
+  EXPECT_EQ(inner, top);
+  EXPECT_EQ(outer, top);
+  EXPECT_EQ(top, 40 * 2 * 2);
 }
 
 }  // namespace
