@@ -140,8 +140,9 @@ hazards = obj("Hazards", children=[
 ])
 
 # Scenery, so speed and height can be felt: islands of grass and rock floating beside the slide
-# with pines, round trees, bushes and boulders on them; clouds drifting below the track; and far
-# below, the valley floor with its fields, lakes, woods and mountains. Placed by a fixed seed.
+# with pines, round trees, bushes and boulders on them; clouds drifting below the track; meadows
+# on hills below the slide; and far below, the valley floor with its fields and lakes, seen late
+# in the race through the haze. Placed by a fixed seed.
 import random
 rng = random.Random(18)
 def mesh(name, kind, pos, scale, color, rot=None):
@@ -222,7 +223,7 @@ GROUND_TOP = -329.0
 def on_floor(x, z, lift=0.0): return [round(x, 1), round(GROUND_TOP + lift, 2), round(z, 1)]
 FIELD_COLOURS = [(0.36, 0.66, 0.34), (0.5, 0.76, 0.38), (0.62, 0.78, 0.36), (0.78, 0.76, 0.42), (0.3, 0.56, 0.32)]
 valley = []
-for n in range(50):
+for n in range(30):
     x, z = rng.uniform(-420, 420), rng.uniform(-300, 2300)
     w, d = rng.uniform(40, 140), rng.uniform(40, 160)
     valley.append(mesh("Field%d" % n, "box", on_floor(x, z, 0.15 + 0.01 * (n % 10)), (w, 0.3, d), shade(rng.choice(FIELD_COLOURS) + (1,), 0.05), rot=[0, round(rng.uniform(0, 90), 1), 0]))
@@ -230,20 +231,6 @@ for n in range(8):
     x, z = rng.uniform(-380, 380), rng.uniform(-200, 2200)
     r = rng.uniform(30, 70)
     valley.append(mesh("Lake%d" % n, "cylinder", on_floor(x, z, 0.3), (2 * r, 0.4, 1.5 * r), (0.35, 0.62, 0.92, 1)))
-for n in range(25):
-    x, z = rng.uniform(-400, 400), rng.uniform(-250, 2250)
-    size = rng.uniform(6, 12)
-    valley.append(mesh("Wood%d" % n, "sphere", on_floor(x, z, size * 0.4), (size * 2.6, size, size * 2), shade((0.16, 0.42, 0.26, 1), 0.12)))
-# Mountains around the valley, snow-capped, fading into the haze.
-for n in range(22):
-    side = -1 if n % 2 == 0 else 1
-    x = side * rng.uniform(260, 520)
-    z = -300 + n * 120 + rng.uniform(-40, 40)
-    height, width = rng.uniform(140, 260), rng.uniform(160, 260)
-    valley.append(obj("Mountain%d" % n, children=[
-        mesh("Rock", "sphere", (0, 0, 0), (width, 2 * height, width * 0.9), shade((0.5, 0.52, 0.58, 1), 0.08)),
-        mesh("Snow", "sphere", (0, height * 0.78, 0), (width * 0.42, height * 0.5, width * 0.38), (0.97, 0.98, 1, 1)),
-    ], pos=on_floor(x, z)))
 scenery = obj("Scenery", children=[obj("Islands", children=islands), obj("Clouds", children=clouds),
                                    obj("Meadows", children=meadows), obj("Valley", children=valley)])
 
