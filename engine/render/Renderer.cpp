@@ -102,11 +102,11 @@ bool Renderer::Init() {
   }
   const auto meshUniforms = [](const GlProgram& m) {
     return MeshUniforms{
-        m.Uniform("uInstances"),    m.Uniform("uViewProjection"), m.Uniform("uLightDirection"),
-        m.Uniform("uLightColor"),   m.Uniform("uAmbient"),        m.Uniform("uCameraPosition"),
-        m.Uniform("uRimStrength"),  m.Uniform("uFogColor"),       m.Uniform("uFogDensity"),
-        m.Uniform("uFarClip"),      m.Uniform("uFarFade"),        m.Uniform("uShadowMatrix"),
-        m.Uniform("uShadowMap"),    m.Uniform("uShadowStrength")};
+        m.Uniform("uInstances"),   m.Uniform("uViewProjection"), m.Uniform("uLightDirection"),
+        m.Uniform("uLightColor"),  m.Uniform("uAmbient"),        m.Uniform("uCameraPosition"),
+        m.Uniform("uRimStrength"), m.Uniform("uFogColor"),       m.Uniform("uFogDensity"),
+        m.Uniform("uFarClip"),     m.Uniform("uFarFade"),        m.Uniform("uShadowMatrix"),
+        m.Uniform("uShadowMap"),   m.Uniform("uShadowStrength")};
   };
   meshUniforms_ = meshUniforms(meshProgram_);
   shadowedMeshUniforms_ = meshUniforms(shadowedMeshProgram_);
