@@ -28,6 +28,7 @@ class HapticManager final : public Singleton<HapticManager> {
  public:
   bool vibrationOn = true;
 
+  void Awake() override;
   void Start() override;
   void PlayHaptic(HapticType hapticType);
   void SetVibrationState(bool isOn) { vibrationOn = isOn; }
