@@ -342,7 +342,7 @@ class Scenario {
       return true;
     }
     if (ref == "app:quitRequested") {
-      out = Value(rt_.application().quitRequested());
+      out = Value(rt_.world().quitRequested());
       return true;
     }
     if (ref == "log") {

@@ -213,8 +213,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
     const float dt = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
     play.Step(dt);
-    // The game asked to end the run (its quit button, the back key on the main menu).
-    if (play.runtime().application().quitRequested()) break;
+    if (play.world().quitRequested()) break;
     overlay.RecordFrame(dt);
     if (screenshotAsked) {
       SaveScreenshot(play, dataDirectory);

@@ -5,19 +5,14 @@
 
 namespace engine {
 
-// The running program as game code sees it: its version, and the way to end the run. The window
-// closes once the frame that asked to quit has ended; headless runs only record the request.
+// The running program as game code sees it: its version, which the program sets at start-up.
 class ApplicationService {
  public:
   const std::string& version() const { return version_; }
   void SetVersion(std::string version) { version_ = std::move(version); }
 
-  void Quit();
-  bool quitRequested() const { return quitRequested_; }
-
  private:
   std::string version_;
-  bool quitRequested_ = false;
 };
 
 }  // namespace engine

@@ -169,7 +169,7 @@ TEST(GameCanvasControlTest, BackKeyGoesHomeFromTheRaceAndNowhereWhereNoScreenAns
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning,
                                "No screen here answers the back key: nothing happens"));
   EXPECT_EQ(race.rig.loads, (Lines{"Gameplay", "PlayerSelection"}));
-  EXPECT_FALSE(race.rig.runtime->application().quitRequested());
+  EXPECT_FALSE(race.rig.world().quitRequested());
 }
 
 TEST(TouchEventTest, SubscribersComeAndGoSafely) {
