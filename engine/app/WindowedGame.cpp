@@ -80,6 +80,16 @@ void SaveScreenshot(PlaySession& play, const std::filesystem::path& dataDirector
   }
 }
 
+// Sleeps away what is left of a frame at the target rate (vertical sync may already have).
+void PaceFrame(Clock::time_point frameStart, int targetFrameRate) {
+  if (targetFrameRate <= 0) return;
+  const auto frame = std::chrono::duration<double>(1.0 / targetFrameRate);
+  const auto spent = Clock::now() - frameStart;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(frame - spent);
+  // SDL_Delay may oversleep by a millisecond; stay under and let the next frame absorb it.
+  if (left.count() > 1) SDL_Delay(static_cast<Uint32>(left.count() - 1));
+}
+
 // A player's terminal gets one line saying where the log goes; the log itself goes to a file of
 // bounded size in the data folder, where a bug report can pick it up.
 void WriteLogToFile(const std::filesystem::path& dataDirectory, std::ostream& err) {
@@ -94,16 +104,6 @@ void WriteLogToFile(const std::filesystem::path& dataDirectory, std::ostream& er
     err << "toboggan: cannot write the log to " << file.string() << " (" << error
         << "); it stays on the terminal\n";
   }
-}
-
-// Sleeps away what is left of a frame at the target rate (vertical sync may already have).
-void PaceFrame(Clock::time_point frameStart, int targetFrameRate) {
-  if (targetFrameRate <= 0) return;
-  const auto frame = std::chrono::duration<double>(1.0 / targetFrameRate);
-  const auto spent = Clock::now() - frameStart;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(frame - spent);
-  // SDL_Delay may oversleep by a millisecond; stay under and let the next frame absorb it.
-  if (left.count() > 1) SDL_Delay(static_cast<Uint32>(left.count() - 1));
 }
 
 }  // namespace
