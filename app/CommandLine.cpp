@@ -25,8 +25,7 @@ struct CommandInfo {
 
 // The one list of commands: the parser and the help text both read it.
 constexpr CommandInfo kCommands[] = {
-    {Command::Race, "race", "", "run a headless race with a scripted finger; print the standings",
-     0, 0},
+    {Command::Race, "race", "", "play the stored level headless with a scripted finger", 0, 0},
     {Command::Scenario, "scenario", "FILE.json",
      "run a scenario file; print one JSON line per printed step", 1, 1},
     {Command::Screenshot, "screenshot", "",
@@ -324,7 +323,9 @@ std::string Usage() {
   std::string text =
       "Usage: toboggan [COMMAND] [ARGS] [OPTIONS]\n"
       "\n"
-      "Without a command, starts the game in a window.\n"
+      "Without a command, starts the game in a window, on the loading screen. Esc is the\n"
+      "back key (home from a race, quit from the main menu); the log goes to toboggan.log\n"
+      "in the data folder.\n"
       "\n"
       "Commands:\n";
   for (const CommandInfo& info : kCommands) {
@@ -334,6 +335,10 @@ std::string Usage() {
     text += fmt::format("  {:<22}{}\n", synopsis, info.summary);
   }
   text +=
+      "\n"
+      "The race is reached as a player reaches it, through the loading scene and the level\n"
+      "flow: it plays the level stored in the data folder, and a completed race stores the\n"
+      "next one, so races run one after another on one --data-dir carry on the progress.\n"
       "\n"
       "Options:\n"
       "  -h, --help            print this help and exit\n"

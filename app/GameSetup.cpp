@@ -14,6 +14,9 @@
 #include "game/flow/HandTutorialControl.h"
 #include "game/flow/LevelDebugControl.h"
 #include "game/flow/LevelLoader.h"
+#include "game/flow/LoadingTips.h"
+#include "game/flow/LoadingTooltip.h"
+#include "game/ports/BackKeyPort.h"
 #include "game/race/AI.h"
 #include "game/race/AIPathFollower.h"
 #include "game/race/Ai_ID.h"
@@ -60,6 +63,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::HapticManager>();
   registry.Register<game::LevelLoader>();
   registry.Register<game::LevelDebugControl>();
+  registry.Register<game::LoadingTips>();
+  registry.Register<game::LoadingTooltip>();
   registry.Register<game::GameCanvasControl>();
   registry.Register<game::GameplayPanelControl>();
   registry.Register<game::HandTutorialControl>();
@@ -123,6 +128,9 @@ std::filesystem::path SceneFile(const BuildEntry& entry) {
 
 void InstallGame(engine::Runtime& runtime) {
   RegisterGameComponents(runtime.registry());
+  runtime.application().SetVersion(TOBOGGAN_VERSION);
+  // Whichever screen is up answers the back key: the race goes home, the main menu quits.
+  runtime.input().onBack = game::PressBackKey;
   // Cars glide over the track by their followers, never by contact, so the two layers ignore each
   // other and the cars' boxes are never tested against the track's many triangles.
   runtime.physics().IgnoreLayerCollision(game::kCarLayer, game::kTrackLayer);

@@ -16,8 +16,8 @@ std::filesystem::path ContentDirectory();
 // Installs the game into a runtime: its component types and the build list of scenes.
 void InstallGame(engine::Runtime& runtime);
 
-// The scene the game opens with: the first scene of the build list whose file is there (the
-// loading scene once it exists; until the loading scene and the menu are built, the race).
+// The scene the game opens with: the first scene of the build list whose file is there, which is
+// the loading scene.
 std::string StartScene();
 
 }  // namespace app

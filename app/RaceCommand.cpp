@@ -14,7 +14,9 @@
 #include "engine/core/Random.h"
 #include "engine/storage/DataDirectory.h"
 #include "game/flow/GameCanvasControl.h"
+#include "game/flow/GameConstants.h"
 #include "game/flow/GameOverPanelControl.h"
+#include "game/flow/LevelLoader.h"
 #include "game/flow/SavedState.h"
 #include "game/race/AIPathFollower.h"
 #include "game/race/DistanceCounter.h"
@@ -169,6 +171,38 @@ engine::GameObject* ShownNextButton() {
   return nullptr;
 }
 
+// Opens the race as a player reaches it: the loading scene first, whose level flow stays for the
+// whole run (so the race does not count as one started directly, which would take its build
+// index for the level), until its bar has filled and it has opened the main menu; then the stored
+// level, set to 1 on the very first play as the menu's play button does. False, with the cause
+// on `err`, when the scenes are not there to do it.
+bool ReachTheRace(engine::World& world, float dt, std::ostream& err) {
+  const int loading = world.scenes().IndexOf(game::kLoadingScene);
+  if (loading < 0 || world.scenes().IndexOf(game::kGameplayScene) < 0) {
+    err << "toboggan: the build list has no Loading or no Gameplay scene\n";
+    return false;
+  }
+  world.LoadSceneNow(loading);
+  game::LevelLoader* loader = game::LevelLoader::instance();
+  if (!loader || !loader->isInitScene || !loader->fillImage) {
+    err << "toboggan: the Loading scene has no LevelLoader with its loading bar\n";
+    return false;
+  }
+  // The bar's duration in frames, and a few more for the menu to open.
+  const double frames = std::ceil(std::max(0.0f, loader->duration) / dt) + 10.0;
+  for (double frame = 0; frame < frames && world.scenes().GetActiveScene().buildIndex == loading;
+       ++frame)
+    world.Step(dt);
+  if (world.scenes().GetActiveScene().buildIndex == loading) {
+    err << "toboggan: the loading scene did not open the main menu\n";
+    return false;
+  }
+  loader->Actual_Level_Index();
+  world.scenes().LoadScene(game::kGameplayScene);
+  world.Step(dt);
+  return true;
+}
+
 }  // namespace
 
 int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
@@ -186,12 +220,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   }
   engine::World& world = runtime.world();
 
-  const int gameplay = world.scenes().IndexOf("Gameplay");
-  if (gameplay < 0) {
-    err << "toboggan: the build list has no Gameplay scene\n";
-    return 1;
-  }
-  world.LoadSceneNow(gameplay);
+  if (!ReachTheRace(world, options.dt, err)) return 1;
   Finger finger(runtime.input(), runtime.screenSize(), options.seed);
 
   for (int race = 1; race <= options.races; ++race) {
@@ -206,8 +235,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     }
     std::vector<RaceCar> cars = FindCars(world);
     world.RunFrames(30, options.dt);  // the scene settles and the car models spawn
-    // The level as the race sees it once the scene has started (a race scene started directly
-    // sets it first).
+    // The level as the race sees it once the scene has started.
     out << Line("race %d: level %d, %zu cars\n", race,
                 game::SavedState::Read(world, game::SavedState::kCurrentLevel), cars.size());
     finger.Press();  // the start tap, held from here on

@@ -30,11 +30,12 @@ struct RaceOptions {
   std::function<void(engine::Runtime&)> install;
 };
 
-// Plays the "Gameplay" scene headless with a scripted finger, `races` times in a row through the
-// level flow. Per race it prints the level, one line per second of game time with the player's
-// car and the live standings, the finish order with each car's time, and the outcome with the
-// level stored after it; the same options give the same output, byte for byte. Returns the
-// process exit code.
+// Plays the stored level headless with a scripted finger, reached as a player reaches it (the
+// loading scene, then the race), `races` times in a row through the level flow; the progress
+// stays in the data directory for the next run. Per race it prints the level, one line per second
+// of game time with the player's car and the live standings, the finish order with each car's time,
+// and the outcome with the level stored after it; the same options give the same output, byte for
+// byte. Returns the process exit code.
 int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -45,6 +45,7 @@ Runtime::Runtime(const RuntimeOptions& options)
 
   world_->Provide(*settings_);
   world_->Provide<HapticsService>(haptics_);
+  world_->Provide(application_);
   AddRecordSource("haptics", [this] {
     Value::List names;
     for (HapticPattern p : haptics_.TakeNew())

@@ -15,6 +15,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Value.h"
 #include "engine/scene/World.h"
+#include "engine/services/Application.h"
 #include "engine/services/Haptics.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/ui/UiSystem.h"
@@ -46,6 +47,7 @@ class Runtime {
   CameraSystem& cameras() { return cameras_; }
   AudioSystem& audio() { return audio_; }
   RecordingHaptics& haptics() { return haptics_; }
+  ApplicationService& application() { return application_; }
   StoredSettings& settings() { return *settings_; }
   ComponentRegistry& registry() { return registry_; }
   Vector2 screenSize() const { return screenSize_; }
@@ -68,6 +70,7 @@ class Runtime {
   CameraSystem cameras_;
   AudioSystem audio_;
   RecordingHaptics haptics_;
+  ApplicationService application_;
   std::unique_ptr<StoredSettings> settings_;
   std::map<std::string, std::function<Value()>> records_;
   // Last, so it goes first: components may still reach the systems and services above while the

@@ -74,6 +74,7 @@ class Scenario {
     if (step.contains("seconds")) return Seconds(i, step);
     if (step.contains("until")) return Until(i, step);
     if (step.contains("pointer")) return Pointer(i, step);
+    if (step.contains("key")) return Key(i, step);
     if (step.contains("click")) return Click(i, step);
     if (step.contains("set")) return Set(i, step);
     if (step.contains("call")) return Call(i, step);
@@ -136,6 +137,12 @@ class Scenario {
       }
       rt_.world().Step(dt_);
     }
+  }
+
+  void Key(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"key"});
+    if (step["key"] != "back") Fail(Where(i), "key must be \"back\"");
+    rt_.input().PushBack();
   }
 
   void Pointer(std::size_t i, const json& step) {
@@ -332,6 +339,10 @@ class Scenario {
     if (ref.starts_with("time:")) return ReadTime(where, ref.substr(5), out);
     if (ref == "scene:active") {
       out = Value(rt_.world().scenes().GetActiveScene().name);
+      return true;
+    }
+    if (ref == "app:quitRequested") {
+      out = Value(rt_.world().quitRequested());
       return true;
     }
     if (ref == "log") {

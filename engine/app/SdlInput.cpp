@@ -39,6 +39,11 @@ WindowAction SdlEventTranslator::Translate(const SDL_Event& event) {
           return WindowAction::Screenshot;
         case SDLK_F1:
           return WindowAction::ToggleOverlay;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+          // The phone's back key: the game decides what it means where the player is.
+          input_.PushBack();
+          return WindowAction::None;
         default:
           return WindowAction::None;
       }

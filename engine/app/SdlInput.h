@@ -23,7 +23,8 @@ enum class WindowAction {
 
 // Turns SDL events into the game's input: mouse button 0 and the first touch finger both become
 // the one pointer of the InputSystem (pointer positions in drawable pixels, origin top left);
-// focus changes and minimising become focus and pause events. The mouse events SDL makes up from
+// focus changes and minimising become focus and pause events; Esc (and a device's back key)
+// becomes the back key. The mouse events SDL makes up from
 // touches (and the touches it makes up from the mouse) are ignored, so a tap counts once.
 class SdlEventTranslator {
  public:

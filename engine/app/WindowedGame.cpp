@@ -90,6 +90,22 @@ void PaceFrame(Clock::time_point frameStart, int targetFrameRate) {
   if (left.count() > 1) SDL_Delay(static_cast<Uint32>(left.count() - 1));
 }
 
+// A player's terminal gets one line saying where the log goes; the log itself goes to a file of
+// bounded size in the data folder, where a bug report can pick it up.
+void WriteLogToFile(const std::filesystem::path& dataDirectory, std::ostream& err) {
+  constexpr std::size_t kLogFileBytes = 2 * 1024 * 1024;
+  const std::filesystem::path file = dataDirectory / "toboggan.log";
+  std::error_code ignored;
+  std::filesystem::create_directories(dataDirectory, ignored);
+  std::string error;
+  if (Log::WriteToFile(file, kLogFileBytes, error)) {
+    err << "toboggan: the game's log is written to " << file.string() << '\n';
+  } else {
+    err << "toboggan: cannot write the log to " << file.string() << " (" << error
+        << "); it stays on the terminal\n";
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -118,6 +134,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
 
   const std::filesystem::path dataDirectory =
       options.dataDirectory.value_or(DefaultDataDirectory());
+  WriteLogToFile(dataDirectory, err);
   const Vector2 drawable = window->drawableSize();
   PlaySession::Options sessionOptions;
   sessionOptions.runtime.seed = options.seed;
@@ -201,6 +218,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
     const float dt = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
     play.Step(dt);
+    if (play.world().quitRequested()) break;
     overlay.RecordFrame(dt);
     if (screenshotAsked) {
       SaveScreenshot(play, dataDirectory);

@@ -29,10 +29,11 @@ struct WindowedGameOptions {
 // paced to the render settings' target frame rate (with vertical sync), mouse and touch as the
 // pointer, focus and minimising as focus and pause events, sound through SDL2_mixer. F11 toggles
 // fullscreen, F12 saves a screenshot into the data folder's "screenshots", F1 shows the debug
-// overlay. Closing the window ends the game; the runtime flushes the stored settings on the way
-// out. Without a display (no video driver, or only the offscreen one) it says so in one line on
-// `err`, with the headless ways to run, and returns 1; it never needs a GPU or a sound device to
-// fail gracefully.
+// overlay, Esc is the phone's back key. The log goes to "toboggan.log" in the data folder (of
+// bounded size), and `err` shows one line saying so. Closing the window, or the game asking to
+// quit, ends the game; the runtime flushes the stored settings on the way out. Without a display
+// (no video driver, or only the offscreen one) it says so in one line on `err`, with the headless
+// ways to run, and returns 1; it never needs a GPU or a sound device to fail gracefully.
 int RunWindowedGame(const WindowedGameOptions& options, const std::function<void(Runtime&)>& setup,
                     std::ostream& err);
 

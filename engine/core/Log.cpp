@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <spdlog/logger.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace {
 struct LogState {
   std::mutex mutex;
   std::shared_ptr<spdlog::logger> console;
+  std::shared_ptr<spdlog::logger> file;  // replaces the console once set
   bool consoleEnabled = true;
   std::vector<LogCapture*> captures;
 };
@@ -50,7 +52,11 @@ namespace Log {
 void Write(LogLevel level, std::string_view text) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
-  if (state.consoleEnabled) state.console->log(ToSpdlog(level), text);
+  if (state.file) {
+    state.file->log(ToSpdlog(level), text);
+  } else if (state.consoleEnabled) {
+    state.console->log(ToSpdlog(level), text);
+  }
   for (LogCapture* capture : state.captures) {
     capture->records_.push_back(LogRecord{level, std::string(text)});
   }
@@ -60,6 +66,31 @@ void SetConsoleEnabled(bool enabled) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   state.consoleEnabled = enabled;
+}
+
+bool WriteToFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& error) {
+  std::shared_ptr<spdlog::logger> logger;
+  try {
+    // One earlier file is kept beside the current one.
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(), maxBytes, 1);
+    logger = std::make_shared<spdlog::logger>("toboggan", std::move(sink));
+  } catch (const spdlog::spdlog_ex& e) {
+    error = e.what();
+    return false;
+  }
+  logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+  logger->set_level(spdlog::level::trace);
+  logger->flush_on(spdlog::level::trace);
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.file = std::move(logger);
+  return true;
+}
+
+void StopWritingToFile() {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.file.reset();
 }
 
 const char* LevelName(LogLevel level) {

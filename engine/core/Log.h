@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,7 +19,8 @@ struct LogRecord {
 };
 
 // The game's log. Lines go to the console (stderr, so stdout stays free for the machine-readable
-// output of the headless commands) and to every LogCapture alive at the time.
+// output of the headless commands), or to a file instead, and to every LogCapture alive at the
+// time.
 namespace Log {
 
 void Write(LogLevel level, std::string_view text);
@@ -46,6 +48,15 @@ requires(sizeof...(A) > 0) void Error(fmt::format_string<A...> format, A&&... ar
 
 // Console output is on by default; captures keep recording while it is off.
 void SetConsoleEnabled(bool enabled);
+
+// From now on every line goes to `file` instead of the console. When the file grows past
+// `maxBytes` it is moved aside ("game.log" to "game.1.log", replacing the one before) and a fresh
+// file begins, so the
+// log never takes more than twice `maxBytes`. Each line is written through at once, so a crash
+// loses nothing. False with `error` set when the file cannot be opened; the console stays then.
+bool WriteToFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& error);
+// Back to the console (the file is closed).
+void StopWritingToFile();
 
 // "info", "warning", "error".
 const char* LevelName(LogLevel level);

@@ -14,9 +14,14 @@ void InputSystem::PushPause(bool paused) {
   queued_.push_back(RawEvent{RawEvent::Kind::Pause, PointerEvent::Move, {}, paused});
 }
 
+void InputSystem::PushBack() {
+  queued_.push_back(RawEvent{RawEvent::Kind::Back, PointerEvent::Move, {}, false});
+}
+
 void InputSystem::PollEvents(World& world) {
   pointer_.pressedThisFrame = false;
   pointer_.releasedThisFrame = false;
+  backPressedThisFrame_ = false;
   // Handlers of focus events may push new events; those wait for the next frame.
   applying_.swap(queued_);
   for (const RawEvent& e : applying_) {
@@ -38,10 +43,14 @@ void InputSystem::PollEvents(World& world) {
       case RawEvent::Kind::Pause:
         world.SendApplicationPause(e.flag);
         break;
+      case RawEvent::Kind::Back:
+        backPressedThisFrame_ = true;
+        break;
     }
   }
   applying_.clear();
   if (onPointer) onPointer(pointer_);
+  if (backPressedThisFrame_ && onBack) onBack();
 }
 
 }  // namespace engine

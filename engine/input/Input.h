@@ -27,6 +27,8 @@ class InputSystem : public FrameSystem {
   void Push(PointerEvent event, Vector2 position);
   void PushFocus(bool focused);
   void PushPause(bool paused);
+  // The phone's back key (Esc on a desktop).
+  void PushBack();
 
   void PollEvents(World& world) override;
 
@@ -36,17 +38,20 @@ class InputSystem : public FrameSystem {
   bool GetPointerUp() const { return pointer_.releasedThisFrame; }
   Vector2 pointerPosition() const { return pointer_.position; }
   bool focused() const { return focused_; }
+  bool GetBackKeyDown() const { return backPressedThisFrame_; }
 
   // Called at the end of each event phase with the new pointer state (the UI event system
   // listens here).
   std::function<void(const PointerState&)> onPointer;
+  // Called at the end of the event phase of a frame in which the back key was pressed.
+  std::function<void()> onBack;
 
   // The input system registered with `world`, or null.
   static InputSystem* Of(const World& world) { return world.GetSystem<InputSystem>(); }
 
  private:
   struct RawEvent {
-    enum class Kind { Pointer, Focus, Pause } kind;
+    enum class Kind { Pointer, Focus, Pause, Back } kind;
     PointerEvent pointer;
     Vector2 position;
     bool flag;
@@ -55,6 +60,7 @@ class InputSystem : public FrameSystem {
   std::vector<RawEvent> applying_;
   PointerState pointer_;
   bool focused_ = true;
+  bool backPressedThisFrame_ = false;
 };
 
 }  // namespace engine

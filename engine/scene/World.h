@@ -132,6 +132,9 @@ class World {
   // Queues a call for the event phase of the next frame. Safe to call from any thread: this is
   // how simulated platform services hand their events to the game.
   void Post(std::function<void()> event);
+  // Asks the program to end the run (a quit button); the window closes after the frame.
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
   // Tells every live component that the application gained or lost focus, or paused.
   void SendApplicationFocus(bool focused);
   void SendApplicationPause(bool paused);
@@ -195,6 +198,7 @@ class World {
   SceneManager scenes_;
   std::vector<FrameSystem*> systems_;
   std::vector<ServiceEntry> services_;
+  bool quitRequested_ = false;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   // Components that take part in the per-frame phases, in creation order.

@@ -66,7 +66,10 @@ void TouchEvent::DropDead() {
 void GameCanvasControl::Awake() {
   if (!Instance) Instance = this;
   if (loading) loading->SetActive(false);
+  BackKey::Register(*this, *this);
 }
+
+void GameCanvasControl::OnDestroy() { BackKey::Unregister(*this); }
 
 void GameCanvasControl::OnEnable() {
   GameOverPanelControl* panel = gameOverPanelControl.get();

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "game/ports/BackKeyPort.h"
 
 namespace game {
 
@@ -59,13 +60,14 @@ class TouchEvent {
 };
 
 // The gameplay scene's screen canvas: holds the state of the current race, receives the tap
-// that starts it and tells the race, and offers the home and resume buttons.
+// that starts it and tells the race, and offers the home and resume buttons. The back key goes
+// home, as the home button does.
 //
 // Player control and the AI racers live in the race library, which builds on this one, so the
 // canvas never names their types: the AI racers (and anything else that waits for the start)
 // subscribe to OnTouchEvent, and player control is the live component of type "Player", called
 // by its method names (StartGame, PlayAnim, ResumeGame).
-class GameCanvasControl final : public engine::Component {
+class GameCanvasControl final : public engine::Component, public BackKeyPort {
   TOBOGGAN_COMPONENT(GameCanvasControl)
 
  public:
@@ -90,6 +92,7 @@ class GameCanvasControl final : public engine::Component {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDestroy() override;
 
   // The race-start tap.
   void OnTouched();
@@ -97,6 +100,7 @@ class GameCanvasControl final : public engine::Component {
   void RemuseGame();
   // Back to the main menu.
   void Home();
+  void OnBackKey() override { Home(); }
 
   void Reflect(engine::FieldVisitor& v) override;
   const engine::MethodTable* Methods() const override;

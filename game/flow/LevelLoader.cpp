@@ -42,6 +42,11 @@ engine::Routine LevelLoader::LoadingProgression() {
 }
 
 void LevelLoader::LoadLevel() {
+  if (nextRaceOnItsWay_) {
+    engine::Log::Info("LevelLoader: the next race is already on its way");
+    return;
+  }
+  nextRaceOnItsWay_ = true;
   const int index = Actual_Level_Index();
   engine::Log::Error("Lvl Index is" + std::to_string(index));
   AdPort& ads = Ads::Get("the interstitial before the next level");
@@ -61,6 +66,7 @@ void LevelLoader::DelayAd() {
 }
 
 void LevelLoader::DelayLoad() {
+  nextRaceOnItsWay_ = false;
   engine::World& w = world();
   // The first race started from the menu leads back to it once.
   if (SavedState::Read(w, SavedState::kTutorial) == 1 &&

@@ -37,7 +37,7 @@ class LevelLoader final : public Singleton<LevelLoader> {
   void OnEnable() override;
 
   // Goes on to the next race after a finished one: an interstitial (unless ads are paused), then
-  // the next scene.
+  // the next scene. A second call while that race is on its way is ignored.
   void LoadLevel();
   // Adds 1 to the stored level number.
   void LevelCompleted();
@@ -55,6 +55,10 @@ class LevelLoader final : public Singleton<LevelLoader> {
 
  private:
   engine::Routine LoadingProgression();
+
+  // Between LoadLevel and the load it leads to: a second press of the next button must not
+  // schedule another load that would replace the race the first one brings in.
+  bool nextRaceOnItsWay_ = false;
 };
 
 }  // namespace game

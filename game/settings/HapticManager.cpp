@@ -13,9 +13,16 @@ engine::HapticsService* HapticsOf(engine::World& world) {
 }
 }  // namespace
 
+void HapticManager::Awake() {
+  Singleton::Awake();
+  // The stored choice is read at creation rather than at the first frame: a race can ask for
+  // feedback before then (a take-off in its very first frame), and that request must already
+  // honour a player who switched vibration off.
+  vibrationOn = SavedState::Read(world(), SavedState::kVibrationEnabled) == 1;
+}
+
 void HapticManager::Start() {
   if (engine::HapticsService* haptics = HapticsOf(world())) haptics->Initialize();
-  vibrationOn = SavedState::Read(world(), SavedState::kVibrationEnabled) == 1;
 }
 
 void HapticManager::PlayHaptic(HapticType hapticType) {

@@ -26,8 +26,11 @@ class HapticManager final : public Singleton<HapticManager> {
   TOBOGGAN_COMPONENT(HapticManager)
 
  public:
+  // Whether feedback plays: the stored choice, read when the manager is created; the vibration
+  // setting switches it for the rest of the run.
   bool vibrationOn = true;
 
+  void Awake() override;
   void Start() override;
   void PlayHaptic(HapticType hapticType);
   void SetVibrationState(bool isOn) { vibrationOn = isOn; }

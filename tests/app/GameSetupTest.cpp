@@ -45,4 +45,8 @@ TEST(GameSetupTest, TheGameOpensWithTheFirstBuiltSceneOfTheBuildList) {
   }
 }
 
+TEST(GameSetupTest, TheGameItselfOpensOnTheLoadingScreen) {
+  EXPECT_EQ(app::StartScene(), "Loading");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -32,8 +34,8 @@ TEST(RaceCommandTest, ReportsEverySecondAndTheSameSeedGivesTheSameRace) {
   int again = -1;
   EXPECT_EQ(Race("--seed 1 --seconds 6", again), first);
   ASSERT_EQ(first.size(), 9u);
-  EXPECT_EQ(first.front(), "race 1: level 3, 6 cars") << "a race scene started directly plays "
-                                                         "the level of its build index";
+  EXPECT_EQ(first.front(), "race 1: level 1, 6 cars")
+      << "a fresh data folder plays the first level, not the race scene's build index";
   // The player's car, then all six cars in their current standings.
   const std::regex progress(
       R"(t= +\d+\.0 rank=[1-6] distance= +[\d.]+ speed= +[\d.]+ deviation=[+-][\d.]+ )"
@@ -43,7 +45,7 @@ TEST(RaceCommandTest, ReportsEverySecondAndTheSameSeedGivesTheSameRace) {
   EXPECT_TRUE(std::regex_match(first[7], std::regex(R"(finish: (- \w+, ){5}- \w+)"))) << first[7];
   EXPECT_TRUE(std::regex_match(
       first[8],
-      std::regex(R"(result: timed out after 6\.0 s of game time, rank [1-6], level 3 stored)")))
+      std::regex(R"(result: timed out after 6\.0 s of game time, rank [1-6], level 1 stored)")))
       << first[8];
   EXPECT_NE(Race("--seed 2 --seconds 6", again), first) << "another seed steers other lanes";
 }
@@ -82,6 +84,36 @@ TEST(RaceCommandTest, RacesInARowGoThroughTheNextButtonAndAdvanceTheLevel) {
   for (std::size_t i = 1; i < 3; ++i)
     EXPECT_EQ(levelsAtStart[i], levelsStored[i - 1]) << "the next race plays the stored level";
   EXPECT_GT(levelsStored.back(), levelsAtStart.front());
+}
+
+TEST(RaceCommandTest, RacesOnOneDataFolderCarryOnTheProgress) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "toboggan-progress-XXXXXX").string();
+  const std::filesystem::path folder = mkdtemp(pattern.data());
+  const std::string dataDir = " --data-dir " + folder.string();
+  const std::regex start(R"(race 1: level (\d+), 6 cars)");
+  const std::regex result(R"(result: (completed|failed) after .*, level (\d+) stored)");
+  // The level each run starts at and the level it stores.
+  auto play = [&](const std::string& arguments, int& startLevel, int& storedLevel) {
+    int code = -1;
+    const std::vector<std::string> lines = Race(arguments + dataDir, code);
+    ASSERT_EQ(code, 0);
+    std::smatch m;
+    ASSERT_FALSE(lines.empty());
+    ASSERT_TRUE(std::regex_match(lines.front(), m, start)) << lines.front();
+    startLevel = std::stoi(m[1]);
+    ASSERT_TRUE(std::regex_match(lines.back(), m, result)) << lines.back();
+    storedLevel = std::stoi(m[2]);
+  };
+  int firstStart = 0, firstStored = 0, secondStart = 0, secondStored = 0;
+  play("--seed 7 --races 2", firstStart, firstStored);
+  play("--seed 7", secondStart, secondStored);
+  std::filesystem::remove_all(folder);
+
+  EXPECT_EQ(firstStart, 1);
+  EXPECT_GT(firstStored, 1) << "seed 7 completes at least one of its two races";
+  EXPECT_EQ(secondStart, firstStored) << "the second run starts where the first one stopped";
+  EXPECT_GE(secondStored, secondStart);
 }
 
 // The names of a progress line's standings, leader first.

@@ -116,6 +116,7 @@ TEST(ScenarioRunnerTest, MalformedScenariosExitTwoWithWhereAndWhat) {
        "/steps/0: unknown ref 'nonsense'"},
       {R"({"scene": "panel.json", "steps": [{"pointer": "tap", "x": 1, "y": 1}]})",
        "pointer must be"},
+      {R"({"scene": "panel.json", "steps": [{"key": "home"}]})", "/steps/0: key must be \"back\""},
       {R"({"scene": "panel.json", "steps": [{"until": {"time:time": 1}}]})", "until needs max"},
       {R"({"scene": "panel.json", "steps": [], "speed": 2})", "/speed: unexpected key"},
       {R"({"steps": []})", "/scene: missing"},

@@ -1,7 +1,11 @@
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +147,39 @@ TEST_F(LogTest, DisabledConsoleIsSilentButCapturesStillRecord) {
 
   EXPECT_EQ(err, "");
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "quiet line"));
+}
+
+TEST_F(LogTest, FileTakesTheConsolesPlaceAndStaysWithinItsBound) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "toboggan-log-XXXXXX").string();
+  const std::filesystem::path folder = mkdtemp(pattern.data());
+  const std::filesystem::path file = folder / "game.log";
+  constexpr std::size_t kBound = 4096;
+  Log::SetConsoleEnabled(true);
+  std::string error;
+  ASSERT_TRUE(Log::WriteToFile(file, kBound, error)) << error;
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 200; ++i)
+    Log::Info("line {} of the file test, long enough to fill the file a few times over", i);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  Log::StopWritingToFile();
+
+  EXPECT_EQ(err, "") << "the console is quiet while the file takes the lines";
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("line 199 of the file test"), std::string::npos) << "written through at once";
+  EXPECT_LE(std::filesystem::file_size(file), kBound);
+  EXPECT_LE(std::filesystem::file_size(folder / "game.1.log"), kBound);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+    ++files;
+  EXPECT_EQ(files, 2u) << "one earlier file is kept, no more";
+
+  // A file where its folder should be: the log cannot go there, and says why.
+  std::ofstream(folder / "blocker") << "x";
+  error.clear();
+  EXPECT_FALSE(Log::WriteToFile(folder / "blocker" / "game.log", kBound, error));
+  EXPECT_FALSE(error.empty());
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(LogTest, LevelNames) {

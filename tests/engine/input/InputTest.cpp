@@ -101,3 +101,26 @@ TEST(InputTest, ListenerSeesEachFrameState) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(InputTest, BackKeyCountsForTheFrameAfterThePressAndCallsItsHandlerOnce) {
+  World world;
+  InputSystem input;
+  world.AddSystem(input);
+  int calls = 0;
+  input.onBack = [&] { ++calls; };
+  input.PushBack();
+  input.PushBack();  // two presses in one frame are one back step
+  EXPECT_FALSE(input.GetBackKeyDown()) << "events wait for the frame's event phase";
+  world.Step(0.02f);
+  EXPECT_TRUE(input.GetBackKeyDown());
+  EXPECT_EQ(calls, 1);
+  world.Step(0.02f);
+  EXPECT_FALSE(input.GetBackKeyDown());
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "game/flow/GameOverPanelControl.h"
 #include "game/flow/LevelLoader.h"
+#include "game/ports/BackKeyPort.h"
 
 namespace game {
 namespace {
@@ -151,6 +152,25 @@ TEST(GameCanvasControlTest, ResumeAndHomeSkipTheAdsWhenThereIsNoAdController) {
 }
 
 // ---- The race-start notification --------------------------------------------------------------
+
+TEST(GameCanvasControlTest, BackKeyGoesHomeFromTheRaceAndNowhereWhereNoScreenAnswersIt) {
+  StartedRace race;
+  engine::InputSystem& input = race.rig.runtime->input();
+  input.onBack = PressBackKey;
+  input.PushBack();
+  race.rig.world().Step(FlowRig::kDt);
+  EXPECT_EQ(race.rig.loads, (Lines{"Gameplay", "PlayerSelection"}));
+  EXPECT_EQ(BackKey::Live(), nullptr) << "the race's canvas went with its scene";
+
+  // Here nothing answers: the key is reported and does nothing more.
+  engine::LogCapture capture;
+  input.PushBack();
+  race.rig.RunFor(0.5f);
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning,
+                               "No screen here answers the back key: nothing happens"));
+  EXPECT_EQ(race.rig.loads, (Lines{"Gameplay", "PlayerSelection"}));
+  EXPECT_FALSE(race.rig.world().quitRequested());
+}
 
 TEST(TouchEventTest, SubscribersComeAndGoSafely) {
   engine::World world;

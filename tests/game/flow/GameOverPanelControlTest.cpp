@@ -348,6 +348,33 @@ TEST(GameOverPanelControlTest, NextButtonReplaysTheLevelThroughTheLevelFlow) {
   EXPECT_EQ(race.rig.loads, (std::vector<std::string>{"Gameplay", "Gameplay"}));
 }
 
+TEST(GameOverPanelControlTest, SecondNextPressWhileTheNextRaceIsOnItsWayIsIgnored) {
+  GameOverRace race;
+  GameOverScene& s = race.scene;
+  // With an interstitial between the races, the next race comes 1.5 s after the press.
+  testing::MakeAds(race.world(), /*paused=*/false);
+  s.next->onClick.binding.calls.push_back(
+      engine::MethodCall{s.over->gameObject(), "GameOverPanelControl", "OnNextButtonPressed"});
+  s.over->EnablePanel(GameState::LevelCompleted, 0.0f);
+  race.rig.RunFor(1.0f);
+
+  s.next->Click();
+  race.rig.RunFor(0.5f);
+  s.next->Click();
+  race.rig.RunFor(1.0f);
+  EXPECT_EQ(race.rig.loads, (std::vector<std::string>{"Gameplay", "Gameplay"}));
+  // The race the first press brought in stays: no later load replaces it.
+  race.rig.RunFor(3.0f);
+  EXPECT_EQ(race.rig.loads, (std::vector<std::string>{"Gameplay", "Gameplay"}));
+
+  // That race's own next button leads on again.
+  s.over->EnablePanel(GameState::LevelCompleted, 0.0f);
+  race.rig.RunFor(1.0f);
+  s.over->OnNextButtonPressed();
+  race.rig.RunFor(2.0f);
+  EXPECT_EQ(race.rig.loads, (std::vector<std::string>{"Gameplay", "Gameplay", "Gameplay"}));
+}
+
 TEST(GameOverPanelControlTest, PanelWithoutItsElementsStillSetsTheOutcome) {
   GameOverRace race;
   GameOverPanelControl& bare =

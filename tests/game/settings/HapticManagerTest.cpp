@@ -32,16 +32,16 @@ TEST_F(HapticManagerTest, EachTypePlaysItsPatternAndUnknownValuesNothing) {
   EXPECT_EQ(game.haptics.initializeCount(), 1);
 }
 
-TEST_F(HapticManagerTest, StoredSwitchDecidesAtStartAndOnlyOneMeansOn) {
+TEST_F(HapticManagerTest, StoredSwitchDecidesFromCreationAndOnlyOneMeansOn) {
   for (const int stored : {0, 2, 1}) {
     testing::GameWorld fresh;
     fresh.settings->SetInt("VibrationEnabled", stored);
     HapticManager& manager = HapticManager::Instance(*fresh.world);
-    // Before its first frame the manager plays with the default: on.
+    // A request before the manager's first frame already honours the stored choice.
     manager.PlayHaptic(HapticType::Success);
     fresh.world->Step(0.02f);
     manager.PlayHaptic(HapticType::Failure);
-    const std::size_t expected = stored == 1 ? 2 : 1;
+    const std::size_t expected = stored == 1 ? 2 : 0;
     EXPECT_EQ(fresh.haptics.requests().size(), expected) << "VibrationEnabled=" << stored;
     EXPECT_EQ(manager.vibrationOn, stored == 1);
   }
