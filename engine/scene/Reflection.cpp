@@ -62,7 +62,10 @@ void EventBinding::Invoke() const {
     }
     Value result;
     std::string error;
-    if (!receiver->CallMethod(call.method, {}, result, error)) {
+    const std::span<const Value> args = call.argument.isNull()
+                                            ? std::span<const Value>()
+                                            : std::span<const Value>(&call.argument, 1);
+    if (!receiver->CallMethod(call.method, args, result, error)) {
       Log::Error("Event call on '" + target->name() + "': " + error);
     }
   }

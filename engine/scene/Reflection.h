@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Value.h"
 
 namespace engine {
 
@@ -59,11 +60,14 @@ class RecordSlot {
 };
 
 // One call an event makes: a method, by name, on a component of a target object. An empty
-// component name means the first component of the target whose type has that method.
+// component name means the first component of the target whose type has that method. A call may
+// carry one argument (a number, text or bool: the index a character button selects, say); a null
+// argument calls the method with none.
 struct MethodCall {
   Ref<GameObject> target;
   std::string component;
   std::string method;
+  Value argument = Value();
 };
 
 // An event bound in scene configuration (a button's onClick): calls made in order.

@@ -8,6 +8,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Methods.h"
+#include "engine/serial/JsonValue.h"
 #include "engine/serial/ObjectPath.h"
 
 namespace engine {
@@ -144,12 +145,15 @@ class FieldNames final : public FieldVisitor {
   void Add(std::string_view n) { names.emplace_back(n); }
 };
 
-// The component of `object` that `call` names, or the first one with the method.
+// The component of `object` that `call` names, or the first one with the method, taking as many
+// arguments as the call gives.
 bool HasReceiver(const GameObject& object, const MethodCall& call) {
+  const std::size_t arity = call.argument.isNull() ? 0 : 1;
   for (const auto& component : object.components()) {
     if (!call.component.empty() && call.component != component->TypeName()) continue;
     const MethodTable* table = component->Methods();
-    if (table && table->Find(call.method)) return true;
+    const MethodTable::Method* method = table ? table->Find(call.method) : nullptr;
+    if (method && method->arity == arity) return true;
   }
   return false;
 }
@@ -377,12 +381,18 @@ MethodCall JsonFieldReader::ResolveCall(const json& j) {
              DescribeJson(j));
   }
   for (const auto& [key, value] : j.items()) {
-    if (key != "target" && key != "component" && key != "method") {
+    if (key != "target" && key != "component" && key != "method" && key != "argument") {
       JsonCursor::Step step(at_, key);
-      at_.Fail("unknown key \"" + key + "\" (expected target, component, method)");
+      at_.Fail("unknown key \"" + key + "\" (expected target, component, method, argument)");
     }
   }
   MethodCall call;
+  if (const auto argument = j.find("argument"); argument != j.end()) {
+    JsonCursor::Step step(at_, "argument");
+    if (!argument->is_number() && !argument->is_string() && !argument->is_boolean())
+      at_.Fail("expected a number, text or true/false, got " + DescribeJson(*argument));
+    call.argument = FromJson(*argument);
+  }
   if (const auto component = j.find("component"); component != j.end()) {
     JsonCursor::Step step(at_, "component");
     call.component = ReadText(*component, at_);
@@ -404,11 +414,12 @@ MethodCall JsonFieldReader::ResolveCall(const json& j) {
   }
   if (HasReceiver(*call.target, call)) return call;
   JsonCursor::Step step(at_, "method");
+  const char* taking = call.argument.isNull() ? "" : " taking one argument";
   if (call.component.empty())
-    at_.Fail("no component of \"" + target + "\" has a method \"" + call.method + "\"");
+    at_.Fail("no component of \"" + target + "\" has a method \"" + call.method + "\"" + taking);
   for (const auto& component : call.target->components()) {
     if (component->TypeName() == call.component)
-      at_.Fail(call.component + " has no method \"" + call.method + "\"");
+      at_.Fail(call.component + " has no method \"" + call.method + "\"" + taking);
   }
   at_.Fail("no component " + call.component + " on \"" + target + "\"");
 }

@@ -9,6 +9,7 @@
 
 #include "engine/scene/Reflection.h"
 #include "engine/scene/World.h"
+#include "engine/serial/JsonValue.h"
 #include "engine/serial/Numbers.h"
 #include "engine/serial/ObjectPath.h"
 #include "engine/serial/TemplateShelf.h"
@@ -99,6 +100,7 @@ class JsonFieldWriter final : public FieldVisitor {
       entry["target"] = references_.Of(call.target.get());
       if (!call.component.empty()) entry["component"] = call.component;
       entry["method"] = call.method;
+      if (!call.argument.isNull()) entry["argument"] = ToJson(call.argument);
       calls.push_back(std::move(entry));
     }
     Put(n, std::move(calls));

@@ -40,7 +40,8 @@ constexpr const char* kScene = R"({
         "numbers": [1, 2.5], "pair": [3, 4], "grid": [[1], [2, 3]],
         "route": [{"point": [0, 0, 1], "wait": 1, "marker": "/Track"}, {"point": [0, 0, 2]}],
         "home": {"point": [5, 5, 5], "wait": 2},
-        "onDone": [{"target": "/Racer/Body", "component": "Mover", "method": "Ping"}]}}],
+        "onDone": [{"target": "/Racer/Body", "component": "Mover", "method": "Ping"},
+                   {"target": "/Racer/Body", "method": "PingBy", "argument": 3}]}}],
      "children": [{"name": "Camera", "components": [
         {"type": "Follower", "fields": {"lookAt": "/Player", "car": "/Racer"}}]}]},
     {"template": "../prefabs/Sled.json", "name": "Racer", "transform": {"position": [0, 0, 10]},
@@ -118,10 +119,15 @@ TEST_F(SceneLoaderTest, WrittenSceneLoadsBackFieldForField) {
   EXPECT_EQ(e.route[1].point, (Vector3{0, 0, 2}));
   EXPECT_EQ(e.home.point, (Vector3{5, 5, 5}));
   EXPECT_EQ(e.home.wait, 2.0f);
-  ASSERT_EQ(e.onDone.calls.size(), 1u);
+  ASSERT_EQ(e.onDone.calls.size(), 2u);
   EXPECT_EQ(e.onDone.calls[0].target.get(), &ObjectAt(second, "/Racer/Body"));
   EXPECT_EQ(e.onDone.calls[0].component, "Mover");
   EXPECT_EQ(e.onDone.calls[0].method, "Ping");
+  EXPECT_TRUE(e.onDone.calls[0].argument.isNull());
+  // The second call carries its argument through the round trip and hands it to the method.
+  EXPECT_EQ(e.onDone.calls[1].method, "PingBy");
+  e.onDone.Invoke();
+  EXPECT_EQ(ComponentAt<Mover>(second, "/Racer/Body").pings, 4);
 
   const GameObject& player = ObjectAt(second, "/Player");
   EXPECT_EQ(player.tag(), "Player");

@@ -44,10 +44,12 @@ class Mover : public Component {
     v.Field("target", target);
   }
   const MethodTable* Methods() const override {
-    static const MethodTable table = MethodTable().Add("Ping", &Mover::Ping);
+    static const MethodTable table =
+        MethodTable().Add("Ping", &Mover::Ping).Add("PingBy", &Mover::PingBy);
     return &table;
   }
   void Ping() { ++pings; }
+  void PingBy(int n) { pings += n; }
 };
 
 // Like a camera that looks at a car: references to a transform and to an object.
