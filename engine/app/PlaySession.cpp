@@ -2,12 +2,26 @@
 
 #include <epoxy/gl.h>
 
+#include <string_view>
+
 #include "engine/app/ProceduralSounds.h"
 #include "engine/app/SdlMixerBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/serial/SceneByName.h"
 
 namespace engine {
+
+namespace {
+// Mesa's software rasterisers name themselves in the renderer string.
+bool DrawsInSoftware() {
+  const GLubyte* name = glGetString(GL_RENDERER);
+  if (!name) return false;
+  const std::string_view renderer(reinterpret_cast<const char*>(name));
+  for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (renderer.find(soft) != std::string_view::npos) return true;
+  return false;
+}
+}  // namespace
 
 PlaySession::PlaySession(const Options& options)
     : renderSettings_(options.renderSettings), offscreen_(options.offscreen) {
@@ -23,6 +37,7 @@ PlaySession::PlaySession(const Options& options)
     ProceduralSounds::RegisterClips(runtime_->audio().library());
   }
   World& world = runtime_->world();
+  renderSettings_.softwareRenderer = DrawsInSoftware();
   world.Provide(renderSettings_);
   world.Provide(environment_);
   if (options.setup) options.setup(*runtime_);

@@ -46,11 +46,19 @@ Runtime::Runtime(const RuntimeOptions& options)
   world_->Provide(*settings_);
   world_->Provide<HapticsService>(haptics_);
   world_->Provide(application_);
+  world_->Provide<DeviceInfo>(device_);
+  world_->Provide<BrowserService>(browser_);
   AddRecordSource("haptics", [this] {
     Value::List names;
     for (HapticPattern p : haptics_.TakeNew())
       names.push_back(Value(HapticPatternName(p)));
     return Value(std::move(names));
+  });
+  AddRecordSource("urls", [this] {
+    Value::List urls;
+    for (std::string& url : browser_.TakeNew())
+      urls.push_back(Value(std::move(url)));
+    return Value(std::move(urls));
   });
 }
 

@@ -16,6 +16,8 @@
 #include "engine/scene/Value.h"
 #include "engine/scene/World.h"
 #include "engine/services/Application.h"
+#include "engine/services/Browser.h"
+#include "engine/services/DeviceInfo.h"
 #include "engine/services/Haptics.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/ui/UiSystem.h"
@@ -48,6 +50,7 @@ class Runtime {
   AudioSystem& audio() { return audio_; }
   RecordingHaptics& haptics() { return haptics_; }
   ApplicationService& application() { return application_; }
+  RecordingBrowser& browser() { return browser_; }
   StoredSettings& settings() { return *settings_; }
   ComponentRegistry& registry() { return registry_; }
   Vector2 screenSize() const { return screenSize_; }
@@ -71,6 +74,8 @@ class Runtime {
   AudioSystem audio_;
   RecordingHaptics haptics_;
   ApplicationService application_;
+  HostDeviceInfo device_;
+  RecordingBrowser browser_;
   std::unique_ptr<StoredSettings> settings_;
   std::map<std::string, std::function<Value()>> records_;
   // Last, so it goes first: components may still reach the systems and services above while the

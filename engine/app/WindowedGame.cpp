@@ -14,6 +14,7 @@
 #include "engine/app/SdlInput.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Browser.h"
 #include "engine/storage/DataDirectory.h"
 
 namespace engine {
@@ -80,6 +81,14 @@ void SaveScreenshot(PlaySession& play, const std::filesystem::path& dataDirector
   }
 }
 
+// Web addresses go to the desktop's browser.
+class DesktopBrowser final : public BrowserService {
+ protected:
+  void OpenWebAddress(const std::string& url) override {
+    if (SDL_OpenURL(url.c_str()) != 0) Log::Warning("cannot open {}: {}", url, SDL_GetError());
+  }
+};
+
 // Sleeps away what is left of a frame at the target rate (vertical sync may already have).
 void PaceFrame(Clock::time_point frameStart, int targetFrameRate) {
   if (targetFrameRate <= 0) return;
@@ -142,8 +151,14 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   sessionOptions.runtime.screenSize = drawable;
   sessionOptions.setup = setup;
   sessionOptions.sound = true;
-  if (options.quality) sessionOptions.renderSettings = RenderSettings::ForQuality(*options.quality);
+  if (options.quality) {
+    sessionOptions.renderSettings = RenderSettings::ForQuality(*options.quality);
+    sessionOptions.renderSettings.qualityFixed = true;
+  }
+  // Before the session: the world holds on to it until the session ends.
+  DesktopBrowser browser;
   PlaySession play(sessionOptions);
+  play.world().Provide<BrowserService>(browser);
   if (!play.renderer().ok()) {
     err << "toboggan: cannot draw with this OpenGL driver: " << play.renderer().error() << '\n';
     return 1;
@@ -171,6 +186,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   resize();
 
   bool verticalSync = play.renderSettings().verticalSync;
+  window->SetVerticalSync(verticalSync);
   bool running = true;
   bool screenshotAsked = false;
   bool pauseDelivered = false;

@@ -21,7 +21,8 @@ struct WindowedGameOptions {
   // The scene to start in (build-list name or scene file); the first of the build list when
   // absent.
   std::optional<std::string> scene;
-  // The drawing's quality level (RenderSettings::kLow ... kHigh); high when absent.
+  // The drawing's quality level (RenderSettings::kLow ... kHigh), fixed for the run; when absent
+  // the game chooses (high until it does).
   std::optional<int> quality;
 };
 

@@ -39,8 +39,9 @@ struct RenderSettings {
   static constexpr std::array<Quality, 3> kQualityLevels{{
       {0.6f, 0.35f, 30, 0, false, 0},
       {1.0f, 0.7f, 60, 0, false, 0},
-      {1.0f, 1.0f, 60, 4, true, 2048},
+      {1.0f, 1.0f, 120, 4, true, 2048},
   }};
+  static constexpr std::array<const char*, 3> kQualityNames{"Low", "Medium", "High"};
 
   int qualityLevel = kHigh;
   float resolutionScale = kQualityLevels[kHigh].resolutionScale;
@@ -51,8 +52,15 @@ struct RenderSettings {
   int msaaSamples = kQualityLevels[kHigh].msaaSamples;
   bool motionBlur = kQualityLevels[kHigh].motionBlur;
   int shadowMapSize = kQualityLevels[kHigh].shadowMapSize;
-  // Waits for the display's refresh when swapping (the window only).
-  bool verticalSync = true;
+  // Waits for the display's refresh when swapping (the window only). Off: the target frame rate
+  // paces the frames.
+  bool verticalSync = false;
+  // The pictures are drawn by a software rasteriser (no GPU): the game's own choice of quality
+  // stays modest there.
+  bool softwareRenderer = false;
+  // The quality level was fixed for this run (the command line's --quality): the game's automatic
+  // choice at start leaves it alone and stores nothing.
+  bool qualityFixed = false;
 
   // Takes every value of a quality level; levels outside 0..2 are clamped.
   void ApplyQuality(int level) {
