@@ -16,6 +16,11 @@
 #include "game/flow/LevelLoader.h"
 #include "game/flow/LoadingTips.h"
 #include "game/flow/LoadingTooltip.h"
+#include "game/menus/CharacterPreviewController.h"
+#include "game/menus/PlayerAnimalData.h"
+#include "game/menus/PlayerProfile.h"
+#include "game/menus/PlayerSelUi.h"
+#include "game/menus/PlayerSelection.h"
 #include "game/ports/BackKeyPort.h"
 #include "game/race/AI.h"
 #include "game/race/AIPathFollower.h"
@@ -45,7 +50,13 @@
 #include "game/race/TrackWalls.h"
 #include "game/race/UiManager.h"
 #include "game/race/WayPoints.h"
+#include "game/settings/DisplayFrameRate.h"
 #include "game/settings/HapticManager.h"
+#include "game/settings/QualityDropdownControl.h"
+#include "game/settings/SoundControl.h"
+#include "game/settings/SpringScaleAnimation.h"
+#include "game/settings/UIOverlap.h"
+#include "game/settings/VibrationControl.h"
 #include "game/toboggan/Movements.h"
 #include "game/toboggan/TobogganGenerator.h"
 #include "game/toboggan/TobogganModule.h"
@@ -103,6 +114,18 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::TobogganGenerator>();
   registry.Register<game::Movements>();
   registry.Register<game::TobogganRun>();
+  // The main menu and its settings panel.
+  registry.Register<game::PlayerAnimalData>();
+  registry.Register<game::PlayerSelection>();
+  registry.Register<game::PlayerSelUi>();
+  registry.Register<game::PlayerProfile>();
+  registry.Register<game::CharacterPreviewController>();
+  registry.Register<game::SoundControl>();
+  registry.Register<game::VibrationControl>();
+  registry.Register<game::QualityDropdownControl>();
+  registry.Register<game::DisplayFrameRate>();
+  registry.Register<game::SpringScaleAnimation>();
+  registry.Register<game::UIOverlap>();
 }
 
 }  // namespace

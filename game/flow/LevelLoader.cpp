@@ -8,16 +8,11 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "game/flow/GameConstants.h"
+#include "game/flow/LevelIndex.h"
 #include "game/flow/SavedState.h"
 #include "game/ports/AdPort.h"
 
 namespace game {
-
-namespace {
-// Levels 1..15 are distinct; past them the level index loops.
-constexpr int kDistinctLevels = 15;
-constexpr int kFirstLoopedLevel = 16;
-}  // namespace
 
 void LevelLoader::OnEnable() {
   // A loader of a later scene is on its way out (the first one stays the instance): it must not
@@ -84,25 +79,7 @@ void LevelLoader::LevelCompleted() {
                     SavedState::Read(w, SavedState::kCurrentLevel) + 1);
 }
 
-int LevelLoader::Actual_Level_Index() {
-  engine::World& w = world();
-  int level = SavedState::Read(w, SavedState::kCurrentLevel);
-  if (level == 0) {
-    SavedState::Write(w, SavedState::kCurrentLevel, 1);
-    level = 1;
-  } else if (level >= kFirstLoopedLevel) {
-    const int loopLength = kDistinctLevels - initialLevels;
-    if (loopLength <= 0) {
-      engine::Log::Error("initialLevels must lie between 0 and 14, not " +
-                         std::to_string(initialLevels));
-    } else {
-      const int remainder = level % loopLength;
-      level = remainder > initialLevels ? remainder : remainder + loopLength;
-    }
-  }
-  engine::Log::Error(std::to_string(level));
-  return level;
-}
+int LevelLoader::Actual_Level_Index() { return ActualLevelIndex(world(), initialLevels); }
 
 int LevelLoader::SetLevelIndexForDirectPlay() {
   isInitScene = true;

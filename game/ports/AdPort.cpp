@@ -19,12 +19,15 @@ class NoAds final : public AdPort {
  public:
   void ShowInterstitialAd() override {}
   void ShowRewardedVideoAd(RewardKind) override {}
+  void SetCharacterIndexToUnlock(int) override {}
+  void SetFrameIndexToUnlock(int) override {}
   void ShowBanner() override {}
   void HideBanner() override {}
   void ShowRect() override {}
   void HideRect() override {}
   void SetAdLoadingScreen(bool) override {}
   bool AdsPaused() const override { return false; }
+  bool IsVisitedFromGame() const override { return false; }
   engine::AudioSource* PlayerAudio() const override { return nullptr; }
 };
 

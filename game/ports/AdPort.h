@@ -27,6 +27,10 @@ class AdPort {
  public:
   virtual void ShowInterstitialAd() = 0;
   virtual void ShowRewardedVideoAd(RewardKind reward) = 0;
+  // Which character or frame the next granted unlock reward unlocks (characterIndexToUnlock,
+  // frameIndexToUnlock); set just before the rewarded ad is asked for.
+  virtual void SetCharacterIndexToUnlock(int index) = 0;
+  virtual void SetFrameIndexToUnlock(int index) = 0;
   virtual void ShowBanner() = 0;
   virtual void HideBanner() = 0;
   // The medium rectangles.
@@ -36,6 +40,9 @@ class AdPort {
   virtual void SetAdLoadingScreen(bool shown) = 0;
   // Whether the pause timer holds interstitials back.
   virtual bool AdsPaused() const = 0;
+  // Whether a race has been visited in this run (set once a race shows its match-making screen):
+  // from then on the menu's play button shows an interstitial first.
+  virtual bool IsVisitedFromGame() const = 0;
   // The sound source the player's reactions play on (P_Audio), or null.
   virtual engine::AudioSource* PlayerAudio() const = 0;
 
