@@ -16,7 +16,7 @@ namespace {
 constexpr float kTau = 6.28318530718f;
 constexpr float kRate = static_cast<float>(kSampleRate);
 
-constexpr std::array<ClipRecipe, 14> kCatalogue{{
+constexpr std::array<ClipRecipe, 18> kCatalogue{{
     {"engineHum", 2.0f, true},
     {"whoosh", 0.6f, false},
     {"thump", 0.35f, false},
@@ -30,6 +30,10 @@ constexpr std::array<ClipRecipe, 14> kCatalogue{{
     {"sheep", 0.7f, false},
     {"duck", 0.32f, false},
     {"pig", 0.55f, false},
+    {"fox", 0.5f, false},
+    {"panda", 0.8f, false},
+    {"frog", 0.6f, false},
+    {"penguin", 0.45f, false},
     {"musicLoop", 8.0f, true},
 }};
 
@@ -249,6 +253,39 @@ std::vector<float> Pig(float seconds) {
   return s;
 }
 
+// The menu's characters.
+std::vector<float> Fox(float seconds) {
+  // A yip that jumps up and falls away.
+  return Voice(
+      seconds, [](float x) { return x < 0.2f ? 500.0f + 2000.0f * x : 900.0f - 400.0f * x; },
+      1300.0f, 2600.0f, 9.0f, 0.04f, 0.01f);
+}
+std::vector<float> Panda(float seconds) {
+  // A low, round bleat.
+  return Voice(
+      seconds, [](float x) { return 210.0f + 30.0f * std::sin(3.0f * x); }, 600.0f, 1100.0f, 5.0f,
+      0.06f, 0.06f);
+}
+std::vector<float> Frog(float seconds) {
+  // Ribbit: two rough croaks.
+  std::vector<float> croak = Voice(
+      seconds * 0.4f, [](float x) { return 130.0f + 40.0f * x; }, 400.0f, 1200.0f, 45.0f, 0.25f,
+      0.01f);
+  std::vector<float> s(static_cast<std::size_t>(FrameCount(seconds)), 0.0f);
+  const std::size_t second = static_cast<std::size_t>(FrameCount(seconds * 0.5f));
+  for (std::size_t i = 0; i < croak.size(); ++i) {
+    s[i] += croak[i];
+    if (second + i < s.size()) s[second + i] += croak[i];
+  }
+  return s;
+}
+std::vector<float> Penguin(float seconds) {
+  // A nasal squawk that rises and drops.
+  return Voice(
+      seconds, [](float x) { return 420.0f + 500.0f * x * (1.0f - x); }, 1500.0f, 2800.0f, 14.0f,
+      0.05f, 0.01f);
+}
+
 // A cheerful loop at 120 beats a minute: four bars of C, A minor, F and G with a bouncing bass,
 // a pentatonic tune, a kick on the beat and a tick between. Every note ends inside its beat, so
 // the loop repeats without a seam.
@@ -298,6 +335,10 @@ std::vector<float> Make(std::string_view name, float seconds) {
   if (name == "sheep") return Sheep(seconds);
   if (name == "duck") return Duck(seconds);
   if (name == "pig") return Pig(seconds);
+  if (name == "fox") return Fox(seconds);
+  if (name == "panda") return Panda(seconds);
+  if (name == "frog") return Frog(seconds);
+  if (name == "penguin") return Penguin(seconds);
   return Music(seconds);
 }
 

@@ -26,7 +26,8 @@ struct ClipRecipe {
 };
 
 // Every clip: "engineHum" (loop), "whoosh", "thump", "bump", "winSting", "failSting",
-// "countdownBeep", "countdownGo", "click", "cow", "sheep", "duck", "pig", "musicLoop" (loop).
+// "countdownBeep", "countdownGo", "click", "cow", "sheep", "duck", "pig", "fox", "panda", "frog",
+// "penguin", "musicLoop" (loop).
 std::span<const ClipRecipe> Catalogue();
 const ClipRecipe* Find(std::string_view name);
 

@@ -93,6 +93,8 @@ constexpr SpriteTint kSpriteTints[] = {
     {"green", {0.30f, 0.80f, 0.42f, 1.0f}}, {"orange", {1.00f, 0.58f, 0.20f, 1.0f}},
     {"gold", {1.00f, 0.78f, 0.22f, 1.0f}},  {"grey", {0.55f, 0.58f, 0.64f, 1.0f}},
     {"red", {0.90f, 0.28f, 0.32f, 1.0f}},   {"blue", {0.25f, 0.55f, 0.95f, 1.0f}},
+    {"pink", {0.98f, 0.55f, 0.72f, 1.0f}},  {"purple", {0.60f, 0.40f, 0.90f, 1.0f}},
+    {"white", {0.97f, 0.97f, 0.97f, 1.0f}}, {"navy", {0.12f, 0.16f, 0.30f, 1.0f}},
 };
 
 }  // namespace

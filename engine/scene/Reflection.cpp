@@ -54,6 +54,10 @@ void EventBinding::Invoke() const {
       Log::Error("Event call '" + call.method + "' has no target object");
       continue;
     }
+    if (call.SetsActive()) {
+      target->SetActive(call.argument.asBool());
+      continue;
+    }
     Component* receiver = FindReceiver(*target, call);
     if (!receiver) {
       Log::Error("Event call: no component on '" + target->name() + "' has a method '" +

@@ -62,12 +62,22 @@ class RecordSlot {
 // One call an event makes: a method, by name, on a component of a target object. An empty
 // component name means the first component of the target whose type has that method. A call may
 // carry one argument (a number, text or bool: the index a character button selects, say); a null
-// argument calls the method with none.
+// argument calls the method with none. The component name "GameObject" with the method
+// "SetActive" and a bool argument shows or hides the target object itself (a panel's open and
+// close buttons).
+inline constexpr const char* kGameObjectReceiver = "GameObject";
+inline constexpr const char* kSetActiveMethod = "SetActive";
+
 struct MethodCall {
   Ref<GameObject> target;
   std::string component;
   std::string method;
   Value argument = Value();
+
+  // Whether this call shows or hides its target object rather than calling a component.
+  bool SetsActive() const {
+    return component == kGameObjectReceiver && method == kSetActiveMethod && argument.isBool();
+  }
 };
 
 // An event bound in scene configuration (a button's onClick): calls made in order.

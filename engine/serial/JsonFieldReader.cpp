@@ -148,6 +148,7 @@ class FieldNames final : public FieldVisitor {
 // The component of `object` that `call` names, or the first one with the method, taking as many
 // arguments as the call gives.
 bool HasReceiver(const GameObject& object, const MethodCall& call) {
+  if (call.SetsActive()) return true;
   const std::size_t arity = call.argument.isNull() ? 0 : 1;
   for (const auto& component : object.components()) {
     if (!call.component.empty() && call.component != component->TypeName()) continue;

@@ -41,7 +41,9 @@ constexpr const char* kScene = R"({
         "route": [{"point": [0, 0, 1], "wait": 1, "marker": "/Track"}, {"point": [0, 0, 2]}],
         "home": {"point": [5, 5, 5], "wait": 2},
         "onDone": [{"target": "/Racer/Body", "component": "Mover", "method": "Ping"},
-                   {"target": "/Racer/Body", "method": "PingBy", "argument": 3}]}}],
+                   {"target": "/Racer/Body", "method": "PingBy", "argument": 3},
+                   {"target": "/Track/Gate#1", "component": "GameObject", "method": "SetActive",
+                    "argument": false}]}}],
      "children": [{"name": "Camera", "components": [
         {"type": "Follower", "fields": {"lookAt": "/Player", "car": "/Racer"}}]}]},
     {"template": "../prefabs/Sled.json", "name": "Racer", "transform": {"position": [0, 0, 10]},
@@ -119,15 +121,18 @@ TEST_F(SceneLoaderTest, WrittenSceneLoadsBackFieldForField) {
   EXPECT_EQ(e.route[1].point, (Vector3{0, 0, 2}));
   EXPECT_EQ(e.home.point, (Vector3{5, 5, 5}));
   EXPECT_EQ(e.home.wait, 2.0f);
-  ASSERT_EQ(e.onDone.calls.size(), 2u);
+  ASSERT_EQ(e.onDone.calls.size(), 3u);
   EXPECT_EQ(e.onDone.calls[0].target.get(), &ObjectAt(second, "/Racer/Body"));
   EXPECT_EQ(e.onDone.calls[0].component, "Mover");
   EXPECT_EQ(e.onDone.calls[0].method, "Ping");
   EXPECT_TRUE(e.onDone.calls[0].argument.isNull());
   // The second call carries its argument through the round trip and hands it to the method.
   EXPECT_EQ(e.onDone.calls[1].method, "PingBy");
+  // The third hides an object that has no component at all.
+  EXPECT_TRUE(ObjectAt(second, "/Track/Gate#1").activeSelf());
   e.onDone.Invoke();
   EXPECT_EQ(ComponentAt<Mover>(second, "/Racer/Body").pings, 4);
+  EXPECT_FALSE(ObjectAt(second, "/Track/Gate#1").activeSelf());
 
   const GameObject& player = ObjectAt(second, "/Player");
   EXPECT_EQ(player.tag(), "Player");
