@@ -74,6 +74,7 @@ void PlayerSelection::Start() {
   SelectCar(carData.selectedCarIndex);
   currentFrameIndex = SavedState::Read(world(), SavedState::kSelectedFrameIndex);
   SetProfileFrame(currentFrameIndex);
+  ShowAppliedFrame();
   Analytics::Get("the MainMenu event").LogEvent("MainMenu");
 }
 
@@ -145,10 +146,16 @@ void PlayerSelection::SaveFrame() {
   currentFrameIndex = selectedFrameIndex;
   SetProfileFrame(currentFrameIndex);
   SavedState::Write(world(), SavedState::kSelectedFrameIndex, currentFrameIndex);
+  ShowAppliedFrame();
+  engine::Log::Info("Frame " + std::to_string(currentFrameIndex) + " applied and saved");
+}
+
+// The menu's profile and the player record wear the applied frame, from the screen's start on:
+// a frame applied in an earlier visit stays on after the menu opens again.
+void PlayerSelection::ShowAppliedFrame() {
   const std::string sprite = EntryAt(frameSprite, currentFrameIndex);
   if (engine::Image* image = mainMenuFrame.get()) image->SetSprite(sprite);
   if (PlayerAnimalData* record = animalData.get()) record->Frame = sprite;
-  engine::Log::Info("Frame " + std::to_string(currentFrameIndex) + " applied and saved");
 }
 
 void PlayerSelection::CheckAllCharacters() {

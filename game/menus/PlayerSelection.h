@@ -97,6 +97,7 @@ class PlayerSelection final : public engine::Component {
 
  private:
   void ShowTab(bool avatarTab);
+  void ShowAppliedFrame();
 };
 
 }  // namespace game

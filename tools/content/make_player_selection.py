@@ -34,6 +34,7 @@ def show(target, shown):
     return call(target, "SetActive", shown, component="GameObject")
 
 INK = [0.13, 0.17, 0.32, 1]      # dark text on light panels
+GAP = [0.97, 0.98, 1, 1]         # the light ring between a frame and its picture
 WHITE = [1, 1, 1, 1]
 def label(name, anchor, pos, size, text, font, color=INK, align="MiddleCenter"):
     return obj(name, [rect(anchor, anchor, pos, size), comp("Text", text=text, fontSize=font, color=list(color), alignment=align)])
@@ -77,7 +78,9 @@ camera = obj("MenuCamera", tag="MainCamera", pos=[0, 4.5, 11.5], rot=[23.5, 180,
 top = obj("TopBar", [rect((0, 1), (1, 1), (0, -130), (0, 260))], [
     obj("Profile", [rect((0, 0.5), (0, 0.5), (300, 0), (520, 200))], [
         obj("MainMenuFrame", [rect((0, 0.5), (0, 0.5), (100, 0), (190, 190)), comp("Image", sprite=FRAMES[0], color=WHITE)]),
-        obj("Avatar", [rect((0, 0.5), (0, 0.5), (100, 0), (146, 146)), comp("Image", sprite=CHARACTERS[0][1], color=WHITE)]),
+        # A light ring between the frame and the picture keeps the two apart whatever their colours.
+        obj("Gap", [rect((0, 0.5), (0, 0.5), (100, 0), (160, 160)), comp("Image", sprite="circle", color=GAP)]),
+        obj("Avatar", [rect((0, 0.5), (0, 0.5), (100, 0), (136, 136)), comp("Image", sprite=CHARACTERS[0][1], color=WHITE)]),
         obj("NameBadge", [rect((0, 0.5), (0, 0.5), (350, 0), (300, 96)), comp("Image", sprite="pill", color=[1, 1, 1, 0.9])], [
             obj("Name", [rect((0, 0), (1, 1)), comp("Text", text="", fontSize=48, color=INK, alignment="MiddleCenter")])]),
         # Over the whole profile: a tap opens the picker.
@@ -123,7 +126,7 @@ frame_panel = obj("FramePanel", [rect((0.5, 0.29), (0.5, 0.29), (0, 0), (1000, 3
     obj("Frame%d" % i, [rect((0.5, 0.5), (0.5, 0.5), (FRAME_X[i], 60), (150, 150))], [
         obj("Button", [rect((0, 0), (1, 1)), comp("Image", sprite=sprite, color=WHITE), comp("Button", onClick=[call(SEL, "SetProfileFrame", i)])], [
             obj("Inner", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (104, 104)), comp("Image", sprite="circle", color=[0.93, 0.95, 1, 1])])]),
-    ] + ([lock("Lock", (150, 150), [call(SEL, "OnVideoRewardFrame", i)], font=30)] if i in LOCKED_FRAMES else []))
+    ] + ([lock("Lock", (150, 150), [call(SEL, "OnVideoRewardFrame", i)], font=27)] if i in LOCKED_FRAMES else []))
     for i, sprite in enumerate(FRAMES)] + [
     label("PickedLabel", (0.5, 0.5), (-330, -95), (220, 60), "picked:", 40),
     obj("FramePreview", [rect((0.5, 0.5), (0.5, 0.5), (-150, -95), (110, 110)), comp("Image", sprite=FRAMES[0], color=WHITE)], [
@@ -147,11 +150,13 @@ profile_panel = obj("ProfilePanel", [rect((0, 0), (1, 1)), comp("Image", color=[
     obj("Window", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (900, 1000)), comp("Image", sprite="panel", color=WHITE)], [
         label("Title", (0.5, 1), (0, -90), (800, 110), "PROFILE", 80),
         obj("Selected", [rect((0.5, 1), (0.5, 1), (0, -290), (230, 230)), comp("Image", sprite="rounded_gold", color=WHITE)], [
-            obj("Picture", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (180, 180)), comp("Image", sprite=CHARACTERS[0][1], color=WHITE)])]),
+            obj("Gap", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (196, 196)), comp("Image", sprite="circle", color=GAP)]),
+            obj("Picture", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (168, 168)), comp("Image", sprite=CHARACTERS[0][1], color=WHITE)])]),
         label("Name", (0.5, 1), (0, -460), (800, 90), "", 64),
         label("Hint", (0.5, 1), (0, -545), (800, 60), "pick your picture", 40, color=[0.13, 0.17, 0.32, 0.7]),
-    ] + [obj("Option%d" % i, [rect((0.5, 1), (0.5, 1), (CHAR_X[i] * 0.85, -700), (170, 170)), comp("Image", sprite=picture, color=WHITE),
-                              comp("Button", onClick=[call("/PlayerProfile", "SelectProfileImage", i)])])
+    ] + [obj("Option%d" % i, [rect((0.5, 1), (0.5, 1), (CHAR_X[i] * 0.85, -700), (190, 190)), comp("Image", sprite="rounded", color=[0.78, 0.84, 0.96, 1]),
+                              comp("Button", onClick=[call("/PlayerProfile", "SelectProfileImage", i)])], [
+             obj("Picture", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150)), comp("Image", sprite=picture, color=WHITE)])])
          for i, (_, picture, _) in enumerate(CHARACTERS)] + [
         button("SaveButton", (0.5, 0), (0, 110), (420, 120), "pill_green", "SAVE", 60, []),
     ]),
@@ -202,7 +207,7 @@ selection = obj("PlayerSelection", [
 PP = C + "/ProfilePanel/Window"
 profile = obj("PlayerProfile", [comp("PlayerProfile",
     profilePanel=C + "/ProfilePanel", profileButton=C + "/TopBar/Profile/ProfileButton", saveButton=PP + "/SaveButton",
-    profileImageOptions=[PP + "/Option%d" % i for i in range(len(CHARACTERS))],
+    profileImageOptions=[PP + "/Option%d/Picture" % i for i in range(len(CHARACTERS))],
     selectedProfileImage=PP + "/Selected/Picture", profileImageDisplay=C + "/TopBar/Profile/Avatar",
     playerNameDisplay=C + "/TopBar/Profile/NameBadge/Name", playerNamePlayerProfile=PP + "/Name",
     playerSelection=SEL)])

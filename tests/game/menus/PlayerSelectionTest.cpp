@@ -165,8 +165,20 @@ TEST(PlayerSelectionTest, OpeningShowsAndStoresTheStoredCharacterAndFillsThePlay
     EXPECT_EQ(record.avatar, "avatar_" + std::to_string(expected));
     // Frame 0 shows until the player applies another.
     EXPECT_EQ(m.scene.frameImage->sprite, "frame_0");
+    EXPECT_EQ(m.scene.mainMenuFrame->sprite, "frame_0");
     EXPECT_EQ(m.analytics->events, std::vector<std::string>{"MainMenu"});
   }
+}
+
+TEST(PlayerSelectionTest, AFrameAppliedEarlierIsWornWhenTheMenuOpensAgain) {
+  MenuRig m;
+  m.Open();
+  m.scene.selection->SetProfileFrame(3);
+  m.scene.selection->SaveFrame();
+  m.Open();
+  EXPECT_EQ(m.scene.mainMenuFrame->sprite, "frame_3");
+  EXPECT_EQ(m.scene.frameImage->sprite, "frame_3");
+  EXPECT_EQ(PlayerAnimalData::Instance(m.world()).Frame, "frame_3");
 }
 
 TEST(PlayerSelectionTest, InvalidCarIndexLogsAndChangesNothing) {
