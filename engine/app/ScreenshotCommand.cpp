@@ -42,6 +42,8 @@ int RunScreenshot(const ScreenshotOptions& options, const std::function<void(Run
                                 static_cast<float>(options.height)};
   session.setup = setup;
   session.renderSettings = RenderSettings::ForQuality(options.quality);
+  // A picture is drawn at the quality asked for, whatever the game would choose.
+  session.renderSettings.qualityFixed = true;
   session.offscreen = true;
   PlaySession play(session);
   if (!play.renderer().ok()) {
