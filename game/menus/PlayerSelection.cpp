@@ -48,9 +48,14 @@ void HideUnlockedMarkers(const std::vector<engine::Ref<engine::GameObject>>& mar
 
 void PlayerSelection::Awake() {
   if (!instance) instance = engine::Ref<PlayerSelection>(this);
+  BackKey::Register(*this, *this);
   time().SetTimeScale(1.0f);
   if (!animalData) animalData = engine::Ref<PlayerAnimalData>(&PlayerAnimalData::Instance(world()));
 }
+
+void PlayerSelection::OnDestroy() { BackKey::Unregister(*this); }
+
+void PlayerSelection::OnBackKey() { world().Quit(); }
 
 void PlayerSelection::OnEnable() {
   CheckAllCharacters();

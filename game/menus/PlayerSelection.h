@@ -7,6 +7,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "game/menus/CarData.h"
+#include "game/ports/BackKeyPort.h"
 
 namespace engine {
 class AudioSource;
@@ -26,7 +27,9 @@ class PlayerAnimalData;
 // Lists indexed by character (cars, carNames, characterAvatar, lockButtons, animalSoundClips) line
 // up, as do the frame lists (frameSprite, frameLocked). A lock marker covers its item's button:
 // an item is locked while its marker shows, and an empty marker entry means no lock.
-class PlayerSelection final : public engine::Component {
+//
+// While the menu is up, the back key quits the game.
+class PlayerSelection final : public engine::Component, public BackKeyPort {
   TOBOGGAN_COMPONENT(PlayerSelection)
 
  public:
@@ -63,6 +66,8 @@ class PlayerSelection final : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void Start() override;
+  void OnDestroy() override;
+  void OnBackKey() override;
 
   void LoadCarData();
   void SaveCarData();
