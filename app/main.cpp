@@ -9,6 +9,7 @@
 #include "engine/app/ScenarioRunner.h"
 #include "engine/app/ScreenshotCommand.h"
 #include "engine/app/WindowedGame.h"
+#include "game/settings/QualityDropdownControl.h"
 
 namespace {
 
@@ -32,7 +33,12 @@ int RunWindow(const app::CommandLine& commandLine) {
   }
   options.scene = commandLine.scene.value_or(app::StartScene());
   options.quality = commandLine.quality;
-  return engine::RunWindowedGame(options, app::InstallGame, std::cerr);
+  // The graphics level holds from the first scene on: the loading screen draws at it too.
+  const auto install = [](engine::Runtime& runtime) {
+    app::InstallGame(runtime);
+    game::ApplyStartQuality(runtime.world());
+  };
+  return engine::RunWindowedGame(options, install, std::cerr);
 }
 
 int RunRace(const app::CommandLine& commandLine) {

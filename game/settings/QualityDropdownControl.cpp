@@ -48,6 +48,27 @@ int StartQualityLevel(engine::World& world) {
   return AutomaticQualityLevel(memory, display && display->softwareRenderer);
 }
 
+void ApplyQualityLevel(engine::World& world, int level) {
+  if (level < 0 || level >= kLevelCount) {
+    engine::Log::Error("[QualityDropdownControl] No quality level " + std::to_string(level));
+    return;
+  }
+  engine::RenderSettings* display = world.Service<engine::RenderSettings>();
+  if (!display) return;  // headless: nothing is drawn
+  display->ApplyQuality(level);
+  display->targetFrameRate = kFrameRates[level];
+  display->verticalSync = false;
+}
+
+int ApplyStartQuality(engine::World& world) {
+  const int level = StartQualityLevel(world);
+  // A level fixed for this run (the command line's) stands.
+  const engine::RenderSettings* display = world.Service<engine::RenderSettings>();
+  if (display && display->qualityFixed) return display->qualityLevel;
+  ApplyQualityLevel(world, level);
+  return level;
+}
+
 void QualityDropdownControl::Start() {
   if (engine::Dropdown* chooser = qualityDropdown.get()) {
     chooser->onValueChanged.AddListener(
@@ -55,27 +76,12 @@ void QualityDropdownControl::Start() {
           if (QualityDropdownControl* control = self.get()) control->OnQualityChanged(value);
         });
   }
-  int level = StartQualityLevel(world());
-  // A level fixed for this run (the command line's) stands; the chooser shows it.
-  const engine::RenderSettings* display = world().Service<engine::RenderSettings>();
-  if (display && display->qualityFixed) {
-    level = display->qualityLevel;
-  } else {
-    ApplyQualityAndFPS(level);
-  }
+  const int level = ApplyStartQuality(world());
   if (engine::Dropdown* chooser = qualityDropdown.get()) chooser->SetValueWithoutNotify(level);
 }
 
 void QualityDropdownControl::ApplyQualityAndFPS(int qualityIndex) {
-  if (qualityIndex < 0 || qualityIndex >= kLevelCount) {
-    engine::Log::Error("[QualityDropdownControl] No quality level " + std::to_string(qualityIndex));
-    return;
-  }
-  engine::RenderSettings* display = world().Service<engine::RenderSettings>();
-  if (!display) return;  // headless: nothing is drawn
-  display->ApplyQuality(qualityIndex);
-  display->targetFrameRate = kFrameRates[qualityIndex];
-  display->verticalSync = false;
+  ApplyQualityLevel(world(), qualityIndex);
 }
 
 void QualityDropdownControl::OnQualityChanged(int value) {

@@ -40,4 +40,12 @@ int AutomaticQualityLevel(int memoryMegabytes, bool softwareRenderer);
 // The level to start with: the stored pick, else the automatic level (logged either way).
 int StartQualityLevel(engine::World& world);
 
+// Switches the drawing to a level and its frame rate (vertical sync off); an index outside 0..2
+// logs an error and changes nothing. Nothing to do in a headless run.
+void ApplyQualityLevel(engine::World& world, int level);
+
+// The game window's first choice, before any scene opens: the start level applied, unless the
+// level is fixed for the run. Returns the level in force.
+int ApplyStartQuality(engine::World& world);
+
 }  // namespace game

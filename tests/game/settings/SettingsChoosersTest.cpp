@@ -172,5 +172,20 @@ TEST(SettingsChoosersTest, QualityFixedForTheRunStandsAndIsNotStored) {
   EXPECT_FALSE(Store(q.rig).HasKey("SelectedQualityLevel"));
 }
 
+TEST(SettingsChoosersTest, WindowStartAppliesTheLevelBeforeAnySceneOpens) {
+  QualityRig q;
+  q.device.SetSystemMemoryMegabytes(16000);
+  q.display.softwareRenderer = true;
+  EXPECT_EQ(ApplyStartQuality(q.rig.world()), 1);
+  EXPECT_EQ(q.display.qualityLevel, 1);
+  EXPECT_EQ(q.display.targetFrameRate, 60);
+  EXPECT_FALSE(Store(q.rig).HasKey("SelectedQualityLevel"));
+
+  q.display = engine::RenderSettings::ForQuality(2);
+  q.display.qualityFixed = true;
+  EXPECT_EQ(ApplyStartQuality(q.rig.world()), 2);
+  EXPECT_EQ(q.display.qualityLevel, 2);
+}
+
 }  // namespace
 }  // namespace game
