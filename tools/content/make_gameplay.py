@@ -248,7 +248,7 @@ def read_template(path):
 # Cars (bodies, bumpers, models) collide on this layer; the game keeps it apart from the track's.
 CAR_LAYER = 8
 
-ANIMALS = ["Fox", "Panda", "Frog", "Bunny"]
+ANIMALS = ["Fox", "Panda", "Frog", "Penguin"]
 for i in range(4):
     template = read_template("prefabs/car_%d.json" % i)
     model = template["object"]
@@ -337,7 +337,7 @@ player_car = obj("PlayerCar", tag="Player", components=[
     rank_label("1st", shown=False),
 ])
 
-OPPONENT_NAMES = ["Fox", "Panda", "Frog", "Bunny"]
+OPPONENT_NAMES = ["Fox", "Panda", "Frog", "Penguin"]
 # The starting grid: (start distance, lane) of AiCar1..5; the player starts at 4 on the centre line.
 GRID = [(16, -0.45), (16, 0.45), (10, -0.5), (10, 0.5), (22, 0.0)]
 def ai_car(n, start, lane):
