@@ -2,11 +2,14 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <type_traits>
@@ -21,6 +24,10 @@ constexpr int kApplicationId = 0x54424F47;  // "TBOG"
 constexpr int kSchemaVersion = 1;
 // A second copy of the game may hold the file for a moment; wait for it rather than fail.
 constexpr int kBusyTimeoutMs = 2000;
+
+// Invalid rows named in the warning; enough to find them without a junk-filled store flooding the
+// log.
+constexpr int kNamedSkips = 5;
 
 constexpr int kIntKind = 0;
 constexpr int kTextKind = 1;
@@ -138,6 +145,39 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
   return aside;
 }
 
+// Whether this process may write the file or folder (by its effective user, as SQLite will).
+bool Writable(const std::filesystem::path& path) {
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// "file:" URI of a path: the characters a URI gives meaning to are percent-escaped.
+std::string FileUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (const char c : std::filesystem::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+
+// Opens a store for reading only. Where the write-ahead log's side files do not exist and cannot
+// be made (a read-only folder), the file is opened as immutable: nothing else can be writing it.
+int OpenReadOnly(const std::filesystem::path& file, sqlite3** db) {
+  int rc = sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* probe = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(*db, "PRAGMA page_count", -1, &probe, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(probe) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(*db);
+  sqlite3_finalize(probe);
+  if (rc == SQLITE_OK) return rc;
+  sqlite3_close_v2(*db);
+  *db = nullptr;
+  return sqlite3_open_v2((FileUri(file) + "?immutable=1").c_str(), db,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
 }  // namespace
 
 enum class StoredSettings::OpenOutcome { kOpened, kReadOnly, kBusy, kUnreadable };
@@ -205,12 +245,19 @@ const std::filesystem::path& StoredSettings::File() const { return file_; }
 
 void StoredSettings::Open() {
   const std::string name = file_.string();
-  std::error_code ignored;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ignored);
+  std::error_code folderError;
+  if (file_.has_parent_path()) {
+    std::filesystem::create_directories(file_.parent_path(), folderError);
+  }
 
   if (!Exists(file_)) {
     std::string problem;
-    if (!TryCreateFresh(problem)) {
+    if (folderError) {
+      // The system's reason ("Not a directory", "Permission denied") says more than SQLite's.
+      Log::Error(
+          "Cannot create stored settings file {} (folder {}: {}); settings are kept in memory only",
+          name, file_.parent_path().string(), folderError.message());
+    } else if (!TryCreateFresh(problem)) {
       Log::Error("Cannot create stored settings file {} ({}); settings are kept in memory only",
                  name, problem);
     }
@@ -218,7 +265,10 @@ void StoredSettings::Open() {
   }
 
   std::string problem;
-  switch (TryOpenExisting(problem)) {
+  // In a folder we may not write, SQLite cannot make its side files; the values can still be read.
+  const bool readOnly =
+      !Writable(file_) || (file_.has_parent_path() && !Writable(file_.parent_path()));
+  switch (TryOpenExisting(readOnly, problem)) {
     case OpenOutcome::kOpened:
       return;
     case OpenOutcome::kReadOnly:
@@ -255,8 +305,9 @@ void StoredSettings::Open() {
       name, problem, aside->string());
 }
 
-StoredSettings::OpenOutcome StoredSettings::TryOpenExisting(std::string& problem) {
-  const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+StoredSettings::OpenOutcome StoredSettings::TryOpenExisting(bool readOnly, std::string& problem) {
+  const int rc = readOnly ? OpenReadOnly(file_, &db_)
+                          : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   const auto fail = [&](OpenOutcome outcome) {
     Close();
     values_.clear();
@@ -281,6 +332,7 @@ StoredSettings::OpenOutcome StoredSettings::TryOpenExisting(std::string& problem
   if (*pages == 0) {
     // An empty file: a store whose creation was cut short. There is nothing in it to lose.
     Close();
+    if (readOnly) return OpenOutcome::kReadOnly;
     return TryCreateFresh(problem) ? OpenOutcome::kOpened : fail(OpenOutcome::kUnreadable);
   }
 
@@ -297,7 +349,7 @@ StoredSettings::OpenOutcome StoredSettings::TryOpenExisting(std::string& problem
   }
   if (!LoadValues(problem, code)) return unreadable();
 
-  if (sqlite3_db_readonly(db_, "main") == 1) {
+  if (readOnly || sqlite3_db_readonly(db_, "main") == 1) {
     Close();  // keep what was loaded, write nothing
     return OpenOutcome::kReadOnly;
   }
@@ -327,14 +379,24 @@ bool StoredSettings::TryCreateFresh(std::string& problem) {
   return true;
 }
 
+// Reads every row that is a valid setting. A row that is not (a key that is not text, an integer
+// beyond 32 bits, a kind that does not match its value) is left out and named in one warning; the
+// rest of the store stays in use.
 bool StoredSettings::LoadValues(std::string& problem, int& code) {
   sqlite3_stmt* statement = nullptr;
   int rc =
       sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &statement, nullptr);
   int skipped = 0;
-  while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+  std::string skippedNames;
+  const auto skip = [&](std::string_view what) {
+    if (skipped < kNamedSkips)
+      fmt::format_to(std::back_inserter(skippedNames), "{}{}", skipped ? ", " : "", what);
+    ++skipped;
+  };
+  if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
     if (sqlite3_column_type(statement, 0) != SQLITE_TEXT) {
-      ++skipped;
+      skip("a key that is not text");
       continue;
     }
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
@@ -344,7 +406,7 @@ bool StoredSettings::LoadValues(std::string& problem, int& code) {
     if (kind == kIntKind && valueType == SQLITE_INTEGER) {
       const sqlite3_int64 value = sqlite3_column_int64(statement, 2);
       if (value < INT_MIN || value > INT_MAX) {
-        ++skipped;
+        skip(fmt::format("\"{}\" (integer {} out of range)", key, value));
         continue;
       }
       values_.insert_or_assign(std::move(key), static_cast<int>(value));
@@ -354,9 +416,8 @@ bool StoredSettings::LoadValues(std::string& problem, int& code) {
           std::move(key),
           std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, 2))));
     } else {
-      ++skipped;
+      skip(fmt::format("\"{}\" (neither integer nor text)", key));
     }
-    rc = SQLITE_OK;
   }
   if (rc != SQLITE_DONE) {
     problem = ErrorText(db_, rc);
@@ -364,8 +425,8 @@ bool StoredSettings::LoadValues(std::string& problem, int& code) {
   }
   sqlite3_finalize(statement);
   if (skipped > 0) {
-    Log::Warning("Stored settings file {}: ignored {} entries that are neither integer nor text",
-                 file_.string(), skipped);
+    Log::Warning("Stored settings file {}: ignored {} invalid entries: {}{}", file_.string(),
+                 skipped, skippedNames, skipped > kNamedSkips ? ", ..." : "");
   }
   return rc == SQLITE_DONE;
 }

@@ -23,7 +23,9 @@ class StoredSettings {
   // is not a readable store of ours is renamed aside to "<name>.corrupt-<YYYYMMDD-HHMMSS>" (with a
   // counter when that name is taken), one error line names the file and what was wrong, and a
   // fresh empty store takes its place. Never throws. If even a fresh store cannot be created, the
-  // settings live in memory only for this run (one error line says so).
+  // settings live in memory only for this run (one error line says so). A store in a folder or
+  // file this process may not write is read and then kept in memory only (one error line says
+  // so). Rows that are not valid settings are left out and named in one warning.
   explicit StoredSettings(std::filesystem::path file);
   ~StoredSettings();  // flushes and closes
 
@@ -56,7 +58,7 @@ class StoredSettings {
   enum class OpenOutcome;
 
   void Open();
-  OpenOutcome TryOpenExisting(std::string& problem);
+  OpenOutcome TryOpenExisting(bool readOnly, std::string& problem);
   bool TryCreateFresh(std::string& problem);
   bool LoadValues(std::string& problem, int& code);
   bool PrepareStatements(std::string& problem);

@@ -81,6 +81,7 @@ class StoredSettingsTest : public ::testing::Test {
   void TearDown() override {
     engine::Log::SetConsoleEnabled(true);
     std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, ignored);  // a test may have made it read-only
     fs::remove_all(dir_, ignored);
   }
 
@@ -421,6 +422,7 @@ TEST_F(StoredSettingsTest, UnwritableLocationKeepsSettingsInMemory) {
   const std::vector<std::string> errors = ErrorLines();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("Not a directory"), std::string::npos) << "the system's reason";
 
   EXPECT_FALSE(store.HasKey("SoundOn"));
   store.SetInt("SoundOn", 0);
@@ -432,5 +434,138 @@ TEST_F(StoredSettingsTest, UnwritableLocationKeepsSettingsInMemory) {
   EXPECT_EQ(store.GetString("LastClaimTime", "fb"), "fb");
   EXPECT_EQ(ErrorLines().size(), 1u) << "writes in memory are not errors";
 }
+
+// A store with valid settings and one kind of row that no build of the game writes.
+struct BadRowCase {
+  std::string name;
+  std::string sql;      // inserts the odd rows
+  std::string warning;  // what the one warning says about them
+};
+
+class StoredSettingsBadRowTest : public StoredSettingsTest,
+                                 public ::testing::WithParamInterface<BadRowCase> {};
+
+TEST_P(StoredSettingsBadRowTest, KeepsEveryValidRowAndNamesTheOddOnes) {
+  {
+    StoredSettings store(file_);
+    store.SetInt("CurrentLevel", 4);
+    store.SetString("LastClaimTime", "1/2/2024 10:00:00 AM");
+  }
+  RunSql(file_, "PRAGMA ignore_check_constraints = ON;" + GetParam().sql);
+
+  StoredSettings store(file_);
+  EXPECT_EQ(store.GetInt("CurrentLevel"), 4);
+  EXPECT_EQ(store.GetString("LastClaimTime"), "1/2/2024 10:00:00 AM");
+  EXPECT_EQ(store.GetInt("Unlocked"), 2);
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+  EXPECT_TRUE(AsideFiles().empty());
+  std::vector<std::string> warnings;
+  for (const engine::LogRecord& record : log_.Records()) {
+    if (record.level == engine::LogLevel::Warning) warnings.push_back(record.text);
+  }
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(file_.string()), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(GetParam().warning), std::string::npos) << warnings[0];
+
+  // The odd rows stay in the file; writing the valid ones goes on as before.
+  store.SetInt("CurrentLevel", 5);
+  EXPECT_EQ(StoredSettings(file_).GetInt("CurrentLevel"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoredSettingsBadRowTest,
+    ::testing::Values(
+        BadRowCase{"IntegerAbove32Bits",
+                   "INSERT INTO settings VALUES ('Unlocked', 0, 2), ('Coins', 0, 4294967296);",
+                   "ignored 1 invalid entries: \"Coins\" (integer 4294967296 out of range)"},
+        BadRowCase{"IntegerBelow32Bits",
+                   "INSERT INTO settings VALUES ('Unlocked', 0, 2), ('Coins', 0, -2147483649);",
+                   "\"Coins\" (integer -2147483649 out of range)"},
+        BadRowCase{"KeyThatIsNotText",
+                   "INSERT INTO settings VALUES ('Unlocked', 0, 2), (x'00ff', 0, 1);",
+                   "ignored 1 invalid entries: a key that is not text"},
+        BadRowCase{"KindAndValueDisagree",
+                   "INSERT INTO settings VALUES ('Unlocked', 0, 2), ('A', 0, 'text'), "
+                   "('B', 1, 5), ('C', 0, 1.5), ('D', 1, x'01'), ('E', 7, 1);",
+                   "ignored 5 invalid entries: \"A\" (neither integer nor text), \"B\""},
+        BadRowCase{
+            "ManyOddRowsAreCountedAndTheFirstNamed",
+            "INSERT INTO settings VALUES ('Unlocked', 0, 2), ('a', 0, 1e99), ('b', 0, 1e99), "
+            "('c', 0, 1e99), ('d', 0, 1e99), ('e', 0, 1e99), ('f', 0, 1e99), ('g', 0, 1e99);",
+            "ignored 7 invalid entries: \"a\""}),
+    [](const ::testing::TestParamInfo<BadRowCase>& info) { return info.param.name; });
+
+// Drops root's power to write anywhere for as long as it lives, so a folder's permissions bind
+// this process as they bind a player's. Does nothing for an ordinary user.
+class Unprivileged {
+ public:
+  Unprivileged() : wasRoot_(geteuid() == 0) {
+    if (wasRoot_) {
+      EXPECT_EQ(seteuid(kNobody), 0);
+    }
+  }
+  ~Unprivileged() {
+    if (wasRoot_) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+  }
+  Unprivileged(const Unprivileged&) = delete;
+  Unprivileged& operator=(const Unprivileged&) = delete;
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool wasRoot_;
+};
+
+struct ReadOnlyCase {
+  std::string name;
+  bool folderReadOnly;
+  bool fileReadOnly;
+  bool logLeftBehind;  // a run was killed before the log reached the main file
+};
+
+class StoredSettingsReadOnlyTest : public StoredSettingsTest,
+                                   public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(StoredSettingsReadOnlyTest, ReadsEverySettingAndKeepsChangesInMemory) {
+  const ReadOnlyCase& param = GetParam();
+  {
+    StoredSettings store(file_);
+    store.SetInt("CurrentLevel", 6);
+    store.SetString("LastClaimTime", "before");
+  }
+  if (param.logLeftBehind) {
+    RunSql(file_, "UPDATE settings SET value = 'in the log' WHERE key = 'LastClaimTime';",
+           OnClose::KeepLog);
+    ASSERT_TRUE(fs::exists(dir_ / "settings.db-wal"));
+  }
+  const std::string before = ReadBytes(file_);
+  fs::permissions(dir_, param.folderReadOnly ? fs::perms(0555) : fs::perms(0777));
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    fs::permissions(entry.path(), param.fileReadOnly ? fs::perms(0444) : fs::perms(0666));
+  }
+  {
+    Unprivileged asPlayer;
+    StoredSettings store(file_);
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 6);
+    EXPECT_EQ(store.GetString("LastClaimTime"), param.logLeftBehind ? "in the log" : "before");
+    const std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file_.string() + " is read-only"), std::string::npos) << errors[0];
+    store.SetInt("CurrentLevel", 7);
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 7);
+  }
+  fs::permissions(dir_, fs::perms(0700));
+  EXPECT_EQ(ReadBytes(file_), before);
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, StoredSettingsReadOnlyTest,
+    ::testing::Values(ReadOnlyCase{"Folder", true, false, false},
+                      ReadOnlyCase{"File", false, true, false},
+                      ReadOnlyCase{"FolderAndFile", true, true, false},
+                      ReadOnlyCase{"FolderWithLogLeftBehind", true, false, true}),
+    [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
 
 }  // namespace
