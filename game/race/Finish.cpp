@@ -1,5 +1,7 @@
 #include "game/race/Finish.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/path/TrackPath.h"
 #include "engine/path/VertexPath.h"
@@ -32,6 +34,32 @@ void Finish::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& car = other.gameObject();
   if (car.CompareTag("Player")) PlayerCrossed(car);
   if (car.CompareTag("Ai")) AiCrossed(car);
+}
+
+void Finish::LateUpdate() {
+  GameManager* setup = GameManager::Instance.get();
+  if (!setup) return;
+  if (lineDistance_ < 0.0f) {
+    const engine::VertexPath* track = SampledPath(setup->path);
+    if (!track) return;
+    lineDistance_ = track->GetClosestDistanceAlongPath(transform().position());
+  }
+  // The cars past the line that the trigger has not counted; the one furthest past crossed first.
+  crossing_.clear();
+  const auto consider = [&](float distanceTravelled, engine::Transform* body) {
+    auto* box = body ? body->gameObject().GetComponent<engine::BoxCollider>() : nullptr;
+    if (box && box->enabled() && distanceTravelled >= lineDistance_)
+      crossing_.push_back({distanceTravelled, box});
+  };
+  if (PathFollower* player = setup->playerPathFollower.get())
+    consider(player->distanceTravelled, player->Car.get());
+  for (const engine::Ref<AIPathFollower>& ai : setup->aIPathFollower) {
+    if (ai) consider(ai->distanceTravelled, ai->Car.get());
+  }
+  std::stable_sort(crossing_.begin(), crossing_.end(),
+                   [](const Crossing& a, const Crossing& b) { return a.distance > b.distance; });
+  for (const Crossing& car : crossing_)
+    OnTriggerEnter(*car.box);
 }
 
 void Finish::PlayerCrossed(engine::GameObject& car) {

@@ -10,6 +10,7 @@
 #include "engine/scene/Transform.h"
 
 namespace engine {
+class BoxCollider;
 class GameObject;
 class VertexPath;
 }  // namespace engine
@@ -23,7 +24,9 @@ class RaceManager;
 // position, on alternating sides of the track) and slowed to a speed that drops with its place.
 // The player's crossing also freezes the standings, swings the camera to the side, opens the
 // level-completed panel and buzzes the success haptic; crossing always completes the level,
-// whatever the place.
+// whatever the place. A car that a long frame carried through the trigger between two physics
+// steps is counted as soon as its arc length is past the line's, so no car drives on unfinished;
+// cars carried over in the same frame are placed by how far past the line they are.
 class Finish : public engine::Component {
   TOBOGGAN_COMPONENT(Finish)
 
@@ -50,6 +53,10 @@ class Finish : public engine::Component {
   engine::Ref<RaceManager> raceManager;
 
   void OnTriggerEnter(engine::Collider& other) override;
+  // Counts the cars whose arc length is past the line but that the trigger never saw.
+  void LateUpdate() override;
+  // The line's arc length on the race's track; negative while the track is not built.
+  float LineDistance() const { return lineDistance_; }
 
   void Reflect(engine::FieldVisitor& v) override;
 
@@ -67,6 +74,13 @@ class Finish : public engine::Component {
   // The arc length of `track` closest to the parking spot of the car that just crossed; false,
   // logged, when the spot or the track is missing.
   bool ParkingDistance(const engine::VertexPath* track, float& distance) const;
+  struct Crossing {
+    float distance;  // the car's arc length
+    engine::BoxCollider* box;
+  };
+
+  float lineDistance_ = -1.0f;
+  std::vector<Crossing> crossing_;  // kept between frames, so a frame allocates nothing
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/flow/GameOverPanelControl.h"
 #include "game/flow/LevelLoader.h"
 #include "game/flow/SavedState.h"
+#include "game/race/AIPathFollower.h"
 #include "game/race/Finish.h"
 #include "game/race/PathFollower.h"
 #include "game/race/Player.h"
@@ -205,6 +206,57 @@ TEST(FinishTest, TheLeaderboardShowsFinishTimesAndGapsToTheWinner) {
   rig.Steps(1);
   EXPECT_NEAR(seconds(2), 1.5f + 4 * StandingsRig::kStep, 0.05f);
   EXPECT_EQ(rig.rowTimes[3]->text, "");
+}
+
+// Puts a car at arc length `z`, its body there too, as a long frame would leave it.
+void CarryTo(StandingsRig& rig, int index, float z) {
+  StandingsRig::Car& car = rig.car(index);
+  (car.player ? car.player->distanceTravelled : car.ai->distanceTravelled) = z;
+  rig.MoveTo(index, z);
+}
+
+// A long frame carries a car from well before the line to well past it, so its body never
+// overlaps the trigger in a physics step: its arc length past the line counts it all the same.
+TEST(FinishTest, ACarCarriedThroughTheLineInOneFrameIsCounted) {
+  StandingsRig rig;
+  rig.Steps(2);
+  const auto driveTo = [&](int index, float z) {
+    CarryTo(rig, index, z);
+    rig.Steps(1);
+  };
+  int place = 0;
+  for (const int index : {2, StandingsRig::kPlayer}) {
+    SCOPED_TRACE("car " + std::to_string(index));
+    driveTo(index, StandingsRig::kFinishZ - 20.0f);
+    EXPECT_FALSE(rig.car(index).isfinish());
+    driveTo(index, StandingsRig::kFinishZ + 15.0f);
+    ++place;
+    EXPECT_TRUE(rig.car(index).isfinish());
+    EXPECT_FALSE(rig.car(index).box->enabled());
+    EXPECT_EQ(rig.finish->playerCount, place);
+    EXPECT_NEAR(rig.car(index).finishDistanceTravelled(), StandingsRig::SpotDistance(place), 0.05f);
+  }
+  EXPECT_EQ(rig.canvas->gameState, GameState::LevelCompleted);
+  rig.Steps(3);
+  EXPECT_EQ(rig.finish->playerCount, 2) << "a car past the line is counted once";
+}
+
+// Two cars carried over the line in the same frame take their places by how far past it they are.
+TEST(FinishTest, CarsCarriedOverInOneFrameArePlacedByHowFarPastTheLineTheyAre) {
+  StandingsRig rig;
+  rig.Steps(2);
+  CarryTo(rig, 3, StandingsRig::kFinishZ + 6.0f);
+  CarryTo(rig, StandingsRig::kPlayer, StandingsRig::kFinishZ + 4.0f);
+  CarryTo(rig, 1, StandingsRig::kFinishZ + 9.0f);
+  rig.Steps(1);
+  const std::pair<int, int> places[] = {{1, 1}, {3, 2}, {StandingsRig::kPlayer, 3}};
+  for (const auto& [index, expected] : places) {
+    SCOPED_TRACE("car " + std::to_string(index));
+    EXPECT_TRUE(rig.car(index).isfinish());
+    EXPECT_NEAR(rig.car(index).finishDistanceTravelled(), StandingsRig::SpotDistance(expected),
+                0.05f);
+  }
+  EXPECT_EQ(rig.finish->playerCount, 3);
 }
 
 TEST(FinishTest, OnlyCarsAreCounted) {
