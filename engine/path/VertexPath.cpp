@@ -67,7 +67,11 @@ void VertexPath::Sample(const BezierPath& bezier, float spacing, int accuracy) {
   };
 
   const double total = walk([](int, float, float, double, double) {});
-  const double intervals = std::max(1.0, std::ceil(total / spacing));
+  // A path far longer than any track would sample into more memory than it is worth: past
+  // kMaxVertices the vertices are spaced wider.
+  const double wanted = std::ceil(total / spacing);
+  const double intervals =
+      wanted <= static_cast<double>(kMaxVertices - 1) ? std::max(1.0, wanted) : kMaxVertices - 1;
   const auto count = static_cast<std::size_t>(intervals);
   const double step = total / intervals;
 

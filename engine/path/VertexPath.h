@@ -36,6 +36,8 @@ class VertexPath {
   static constexpr int kDefaultAccuracy = 10;
   // Spacing is kept at or above this, and accuracy at or above 1.
   static constexpr float kMinSpacing = 0.001f;
+  // The most vertices a path samples into, however long it is.
+  static constexpr int kMaxVertices = 1 << 20;
 
   // A Bezier path that is not ok gives an empty vertex path: no vertices, length 0, and queries
   // answer the origin, distance 0, forward, up and the identity rotation.

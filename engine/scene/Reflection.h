@@ -116,6 +116,11 @@ class FieldVisitor {
 
   template <class T>
   void Field(std::string_view name, T& value);
+  // A whole-number field that content may only set from `lowest` to `highest` (a count that
+  // sizes memory, say): the scene loader refuses a value outside with an error naming the range.
+  void Field(std::string_view name, int& value, int lowest, int highest) {
+    VisitBounded(name, value, lowest, highest);
+  }
 
   virtual void Visit(std::string_view name, bool& value) = 0;
   virtual void Visit(std::string_view name, int& value) = 0;
@@ -128,6 +133,10 @@ class FieldVisitor {
   virtual void Visit(std::string_view name, Quaternion& value) = 0;
   virtual void Visit(std::string_view name, Color& value) = 0;
   virtual void VisitEnum(std::string_view name, int& value, std::span<const EnumEntry> entries) = 0;
+  // A bounded whole-number field; visitors that do not read content see a plain one.
+  virtual void VisitBounded(std::string_view name, int& value, int /*lowest*/, int /*highest*/) {
+    Visit(name, value);
+  }
   virtual void VisitRef(std::string_view name, RefSlot& slot) = 0;
   virtual void VisitList(std::string_view name, ListSlot& list) = 0;
   virtual void VisitRecord(std::string_view name, RecordSlot& record) = 0;

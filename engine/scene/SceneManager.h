@@ -34,6 +34,12 @@ class SceneManager {
   bool LoadScene(std::string_view name);
 
   const SceneInfo& GetActiveScene() const { return active_; }
+
+  // Called by a builder whose scene did not build (a broken scene file): the scene stays empty
+  // and `loadError()` reads `message` until the next load begins.
+  void FailLoad(std::string message) { loadError_ = std::move(message); }
+  // Why the last scene load failed; empty when it built.
+  const std::string& loadError() const { return loadError_; }
   bool loadPending() const { return requested_.has_value(); }
 
   // Called after each scene load, once the new scene's objects are awake.
@@ -49,6 +55,7 @@ class SceneManager {
   std::vector<Entry> buildList_;
   std::optional<int> requested_;
   SceneInfo active_;
+  std::string loadError_;
 };
 
 }  // namespace engine

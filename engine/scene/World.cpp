@@ -517,6 +517,7 @@ void World::LoadSceneNow(int buildIndex) {
   UnloadSceneObjects();
   const SceneManager::Entry& entry = scenes_.buildList_[static_cast<std::size_t>(buildIndex)];
   scenes_.active_ = SceneInfo{entry.name, buildIndex};
+  scenes_.loadError_.clear();
   BeginBatch();
   if (entry.builder) entry.builder(*this);
   EndBatch();

@@ -126,7 +126,8 @@ class World {
   std::vector<GameObject*> RootObjects() const;
 
   // Loads a build-list scene now, replacing the current one (for start-up and tools; game code
-  // asks the SceneManager, which loads at the end of the frame).
+  // asks the SceneManager, which loads at the end of the frame). A scene that did not build says
+  // why in scenes().loadError().
   void LoadSceneNow(int buildIndex);
 
   // Queues a call for the event phase of the next frame. Safe to call from any thread: this is

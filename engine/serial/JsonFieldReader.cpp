@@ -48,9 +48,46 @@ JsonCursor::Step::Step(JsonCursor& cursor, std::size_t index)
   cursor.path_ += std::to_string(index);
 }
 
+namespace {
+
+constexpr std::size_t kDescriptionLength = 60;
+
+// Appends `value` as compact JSON until `out` holds more than `budget` characters, so quoting the
+// start of a huge or deeply nested value never serialises the rest of it (each level adds a
+// character, which bounds the recursion by the budget as well).
+void AppendBrief(const json& value, std::string& out, std::size_t budget) {
+  constexpr auto kReplace = json::error_handler_t::replace;
+  if (out.size() > budget) return;
+  if (value.is_array()) {
+    out += '[';
+    for (auto it = value.begin(); it != value.end() && out.size() <= budget; ++it) {
+      if (it != value.begin()) out += ',';
+      AppendBrief(*it, out, budget);
+    }
+    out += ']';
+  } else if (value.is_object()) {
+    out += '{';
+    for (auto it = value.begin(); it != value.end() && out.size() <= budget; ++it) {
+      if (it != value.begin()) out += ',';
+      out += json(it.key().substr(0, budget)).dump(-1, ' ', false, kReplace);
+      out += ':';
+      AppendBrief(it.value(), out, budget);
+    }
+    out += '}';
+  } else if (value.is_string()) {
+    out +=
+        json(value.get_ref<const std::string&>().substr(0, budget)).dump(-1, ' ', false, kReplace);
+  } else {
+    out += value.dump(-1, ' ', false, kReplace);
+  }
+}
+
+}  // namespace
+
 std::string DescribeJson(const json& value) {
-  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  std::string text;
+  AppendBrief(value, text, kDescriptionLength);
+  if (text.size() > kDescriptionLength) text = text.substr(0, kDescriptionLength - 3) + "...";
   return text;
 }
 
@@ -172,7 +209,9 @@ int ReadInt(const json& j, const JsonCursor& at, int lowest, int highest) {
   const bool whole = j.is_number_integer() || std::trunc(j.get<double>()) == j.get<double>();
   if (!whole) at.Fail("expected an integer, got " + DescribeJson(j));
   const bool inRange =
-      j.is_number_unsigned()  ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(highest)
+      j.is_number_unsigned()
+          ? highest >= 0 && j.get<std::uint64_t>() <= static_cast<std::uint64_t>(highest) &&
+                (lowest <= 0 || j.get<std::uint64_t>() >= static_cast<std::uint64_t>(lowest))
       : j.is_number_integer() ? j.get<std::int64_t>() >= lowest && j.get<std::int64_t>() <= highest
                               : j.get<double>() >= lowest && j.get<double>() <= highest;
   if (!inRange) {
@@ -260,6 +299,9 @@ void JsonFieldReader::Visit(std::string_view name, int& value) {
   ValuesPass(name, [&](const json& j) {
     value = ReadInt(j, at_, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   });
+}
+void JsonFieldReader::VisitBounded(std::string_view name, int& value, int lowest, int highest) {
+  ValuesPass(name, [&](const json& j) { value = ReadInt(j, at_, lowest, highest); });
 }
 void JsonFieldReader::Visit(std::string_view name, float& value) {
   ValuesPass(name, [&](const json& j) { value = ReadFloat(j, at_); });

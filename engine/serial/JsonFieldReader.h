@@ -80,6 +80,7 @@ class JsonFieldReader final : public FieldVisitor {
 
   void Visit(std::string_view name, bool& value) override;
   void Visit(std::string_view name, int& value) override;
+  void VisitBounded(std::string_view name, int& value, int lowest, int highest) override;
   void Visit(std::string_view name, float& value) override;
   void Visit(std::string_view name, double& value) override;
   void Visit(std::string_view name, std::string& value) override;

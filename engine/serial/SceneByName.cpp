@@ -10,7 +10,9 @@ bool LoadSceneByNameOrFile(World& world, const ComponentRegistry& registry, cons
   const int index = world.scenes().IndexOf(name);
   if (index >= 0) {
     world.LoadSceneNow(index);
-    return true;
+    if (world.scenes().loadError().empty()) return true;
+    error = "scene '" + name + "' did not load: " + world.scenes().loadError();
+    return false;
   }
   SceneLoader loader(world, registry);
   LoadError loadError;

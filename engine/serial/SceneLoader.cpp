@@ -1,14 +1,16 @@
 #include "engine/serial/SceneLoader.h"
 
-#include <fstream>
+#include <fmt/format.h>
+
+#include <filesystem>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/serial/JsonFieldReader.h"
+#include "engine/serial/JsonLimits.h"
 #include "engine/serial/ObjectPath.h"
 #include "engine/serial/TemplateShelf.h"
 
@@ -149,6 +151,9 @@ class LoadSession {
   class References;
 
   Document& Read(const std::string& name, const std::string_view* text, JsonCursor* from);
+  // Fails when `name` would be one file too many in the chain of files being loaded, which also
+  // bounds the loader's recursion and the depth of the objects it builds.
+  void RefuseLongChain(const std::string& name, JsonCursor* from) const;
   void LoadSceneDocument(const std::string& name, const std::string_view* text, JsonCursor* from);
   GameObject& BuildObject(const json& j, Transform* parent, bool top, JsonCursor& at,
                           const Document& doc, Scope& scope);
@@ -200,15 +205,16 @@ Document& LoadSession::Read(const std::string& name, const std::string_view* tex
   doc->key = CanonicalKey(name);
   std::string content;
   if (!text) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-      const std::string problem = fs::exists(name) ? "cannot read" : "no such file";
-      if (from) from->Fail(problem + " \"" + name + "\"");
+    std::string problem;
+    if (!ReadContentFile(name, content, problem)) {
+      // The including file names the file: "no such file \"x.json\"", "\"x.json\" is a folder".
+      if (from)
+        from->Fail(problem.starts_with("is ") ? "\"" + name + "\" " + problem
+                                              : problem + " \"" + name + "\"");
       throw LoadFailure{LoadError{name, "", problem}};
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    content = std::move(buffer).str();
+  } else if (text->size() > kMaxContentFileBytes) {
+    throw LoadFailure{LoadError{name, "", TooLargeProblem(text->size())}};
   }
   try {
     doc->root = json::parse(text ? std::string_view(*text) : std::string_view(content), nullptr,
@@ -219,8 +225,22 @@ Document& LoadSession::Read(const std::string& name, const std::string_view* tex
     // A number too large for a double, for one.
     throw LoadFailure{LoadError{name, "", std::string("invalid JSON: ") + e.what()}};
   }
+  if (const auto deep = PathBeyondNesting(doc->root, kMaxJsonNesting)) {
+    throw LoadFailure{LoadError{
+        name, *deep, fmt::format("nested deeper than {} lists and objects", kMaxJsonNesting)}};
+  }
   documents_.push_back(std::move(doc));
   return *documents_.back();
+}
+
+void LoadSession::RefuseLongChain(const std::string& name, JsonCursor* from) const {
+  if (includeStack_.size() + templateStack_.size() < kMaxFileChain) return;
+  const std::string problem = fmt::format(
+      "\"{}\" would be file {} in a chain of includes and templates; at most {} may "
+      "chain",
+      name, kMaxFileChain + 1, kMaxFileChain);
+  if (from) from->Fail(problem);
+  throw LoadFailure{LoadError{name, "", problem}};
 }
 
 void LoadSession::LoadSceneDocument(const std::string& name, const std::string_view* text,
@@ -233,6 +253,7 @@ void LoadSession::LoadSceneDocument(const std::string& name, const std::string_v
       chain += includeStack_[j]->name + " -> ";
     from->Fail("include cycle: " + chain + name);
   }
+  RefuseLongChain(name, from);
   const Document& doc = Read(name, text, from);
   includeStack_.push_back(&doc);
   JsonCursor at(doc.name);
@@ -271,6 +292,7 @@ GameObject& LoadSession::TemplateRoot(const std::string& name, JsonCursor* from,
       chain += templateStack_[j].name + " -> ";
     from->Fail("template cycle: " + chain + name);
   }
+  RefuseLongChain(name, from);
   const Document& doc = Read(name, nullptr, from);
   templateStack_.push_back(TemplateInProgress{key, name});
   JsonCursor at(doc.name);
@@ -520,8 +542,9 @@ int AddSceneFile(World& world, const ComponentRegistry& registry, std::string na
       name, [&registry, name, file = std::move(file)](World& target) {
         SceneLoader loader(target, registry);
         LoadError error;
-        if (!loader.LoadFile(file, error))
-          Log::Error("Scene '" + name + "' couldn't be loaded: " + error.ToString());
+        if (loader.LoadFile(file, error)) return;
+        Log::Error("Scene '" + name + "' couldn't be loaded: " + error.ToString());
+        target.scenes().FailLoad(error.ToString());
       });
 }
 

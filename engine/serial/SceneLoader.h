@@ -24,7 +24,8 @@ struct LoadError {
 };
 
 // Loads scene files (and the level files they include, and the templates they use) into a world.
-// The file format is described in engine/serial/README.md. A load is all or nothing: on any
+// The file format is described in engine/serial/README.md; the limits on a file's size and
+// nesting are in engine/serial/JsonLimits.h. A load is all or nothing: on any
 // error nothing it created is left in the world and nothing has woken. Objects of a load wake
 // together when it ends (or when the enclosing batch ends, inside a scene builder).
 class SceneLoader {
@@ -45,8 +46,9 @@ class SceneLoader {
   const ComponentRegistry& registry_;
 };
 
-// Adds a build-list scene that loads `file`. A load error is logged as one error line
-// (LoadError::ToString) and leaves the scene empty. The registry must outlive the world.
+// Adds a build-list scene that loads `file`. A load error is logged as one error line naming the
+// scene and the loader's message (LoadError::ToString), which the scene manager's loadError()
+// keeps; the scene stays empty. The registry must outlive the world.
 int AddSceneFile(World& world, const ComponentRegistry& registry, std::string name,
                  std::filesystem::path file);
 

@@ -42,11 +42,20 @@ std::shared_ptr<engine::MeshData> TrackSurface::BuildMesh(const engine::VertexPa
                                                           float halfWidth, float rimHeight,
                                                           int crossSections, float step) {
   auto mesh = std::make_shared<engine::MeshData>();
-  const int across = std::max(crossSections, 1);
+  const int across = std::clamp(crossSections, 1, kMaxCrossSections);
   const float length = path.length();
-  const int rows = std::max(2, static_cast<int>(std::ceil(length / std::max(step, 0.05f))) + 1);
+  // Counted in double: a long path at a fine step must not overflow the row count.
+  const double wanted = std::ceil(static_cast<double>(length) / std::max(step, 0.05f)) + 1.0;
+  const int maxRows = kMaxVertices / (across + 1);
+  if (!(wanted <= maxRows)) {
+    engine::Log::Error(
+        "TrackSurface: {} cross-sections of {} vertices would pass the {} vertices "
+        "a track surface may have; the cross-sections are spaced wider",
+        wanted, across + 1, kMaxVertices);
+  }
+  const int rows = std::max(2, wanted <= maxRows ? static_cast<int>(wanted) : maxRows);
   const auto rule = engine::EndOfPathInstruction::Stop;
-  mesh->vertices.reserve(static_cast<std::size_t>(rows * (across + 1)));
+  mesh->vertices.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(across + 1));
   mesh->normals.reserve(mesh->vertices.capacity());
   for (int r = 0; r < rows; ++r) {
     const float d = length * static_cast<float>(r) / static_cast<float>(rows - 1);
@@ -96,7 +105,7 @@ void TrackSurface::Reflect(engine::FieldVisitor& v) {
   v.Field("trackPath", trackPath);
   v.Field("halfWidth", halfWidth);
   v.Field("rimHeight", rimHeight);
-  v.Field("crossSections", crossSections);
+  v.Field("crossSections", crossSections, 1, kMaxCrossSections);
   v.Field("step", step);
   v.Field("meshName", meshName);
 }

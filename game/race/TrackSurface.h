@@ -26,7 +26,12 @@ class TrackSurface final : public engine::Component {
   engine::Ref<engine::TrackPath> trackPath;
   float halfWidth = 6.5f;  // from the centre line to each rim, world units
   float rimHeight = 0.8f;  // how far the rims rise above the centre line
-  int crossSections = 12;  // quads across the surface
+  // Limits on the mesh's size, so a broken scene cannot ask for more memory than a track needs
+  // (the game's track has 12 across and some 20 000 vertices).
+  static constexpr int kMaxCrossSections = 256;
+  static constexpr int kMaxVertices = 1 << 21;
+
+  int crossSections = 12;  // quads across the surface, 1 to kMaxCrossSections
   float step = 1.0f;       // spacing of the cross-sections along the path
   std::string meshName = "track";
 
@@ -48,6 +53,7 @@ class TrackSurface final : public engine::Component {
 
   // The surface mesh of a path, in world space: rows of `crossSections + 1` vertices across the
   // track at every `step` along it, rising as the square of the distance from the centre line.
+  // The step widens (with an error logged) where it would make more than kMaxVertices.
   static std::shared_ptr<engine::MeshData> BuildMesh(const engine::VertexPath& path,
                                                      float halfWidth, float rimHeight,
                                                      int crossSections, float step);

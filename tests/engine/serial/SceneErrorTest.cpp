@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/serial/JsonLimits.h"
 #include "engine/serial/SceneLoader.h"
 #include "engine/serial/TemplateShelf.h"
 #include "tests/engine/serial/SerialTestComponents.h"
@@ -8,8 +9,8 @@ namespace engine::serial_test {
 namespace {
 
 struct File {
-  const char* name;
-  const char* text;
+  std::string name;
+  std::string text;
 };
 
 // One broken file and the exact error it must give. In expectations "@" stands for the test's
@@ -92,6 +93,16 @@ const BrokenCase kBrokenCases[] = {
      "main.json",
      AT_FIELD("speed"),
      R"(expected a number, got "fast")"},
+    {"bounded field below its range",
+     {{"main.json", WITH_FIELDS(R"({"lanes": 0})")}},
+     "main.json",
+     AT_FIELD("lanes"),
+     "expected an integer from 1 to 8, got 0"},
+    {"bounded field above its range",
+     {{"main.json", WITH_FIELDS(R"({"lanes": 2000000000})")}},
+     "main.json",
+     AT_FIELD("lanes"),
+     "expected an integer from 1 to 8, got 2000000000"},
     {"integer out of range",
      {{"main.json", WITH_FIELDS(R"({"count": 3000000000})")}},
      "main.json",
@@ -267,6 +278,101 @@ TEST_F(SceneErrorTest, BrokenFilesGiveTheirExactErrorAndLeaveNothingBehind) {
     EXPECT_EQ(world.objects()[0]->name(), "Keeper");
     world.RunFrames(2, 1.0f / 60);
     EXPECT_EQ(Waker::awakes, 0);
+  }
+}
+
+// Files beyond the loader's limits: each gives its error (never a crash, nor memory without end)
+// and leaves nothing behind.
+TEST_F(SceneErrorTest, FilesBeyondTheLimitsAreRefused) {
+  std::string children;  // 20 000 objects, each the only child of the one before
+  for (int i = 0; i < 20000; ++i)
+    children += R"({"name": "C", "children": [)";
+  children += R"({"name": "Last"})";
+  for (int i = 0; i < 20000; ++i)
+    children += "]}";
+  // Where the 101st list or object inside each other sits, in each file below.
+  std::string deepChild = "/objects/0";
+  for (int i = 0; i < 49; ++i)
+    deepChild += "/children/0";
+  std::string deepList = AT_FIELD("numbers");
+  for (int i = 0; i < 94; ++i)
+    deepList += "/0";
+  // A chain of files, each including (or instancing) the next, one longer than allowed.
+  std::vector<File> includes;
+  std::vector<File> templates;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i <= kMaxFileChain; ++i)
+    names.push_back("f" + std::to_string(i) + ".json");
+  for (std::size_t i = 0; i <= kMaxFileChain; ++i) {
+    const bool last = i == kMaxFileChain;
+    includes.push_back(
+        {names[i], last ? R"({"objects": []})" : R"({"include": [")" + names[i + 1] + R"("]})"});
+    const std::string object =
+        last ? R"({"name": "T"})" : R"({"name": "T", "template": ")" + names[i + 1] + R"("})";
+    templates.push_back(
+        {names[i], i == 0 ? R"({"objects": [)" + object + "]}" : R"({"object": )" + object + "}"});
+  }
+  struct Case {
+    const char* what;
+    std::vector<File> files;  // the first is loaded; an empty text makes a folder
+    std::string errorFile;
+    std::string jsonPath;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"20 000 nested children",
+       {{"main.json", R"({"objects": [{"name": "A", "children": [)" + children + "]}]}"}},
+       "main.json",
+       deepChild,
+       "nested deeper than 100 lists and objects"},
+      {"100 000 nested lists in a field",
+       {{"main.json", WITH_FIELDS(R"({"numbers": )" + std::string(100000, '[') +
+                                  std::string(100000, ']') + "}")}},
+       "main.json",
+       deepList,
+       "nested deeper than 100 lists and objects"},
+      {"a folder where the scene should be",
+       {{"main.json", ""}},
+       "main.json",
+       "",
+       "is a folder, not a file"},
+      {"a folder where an included level should be",
+       {{"main.json", R"({"include": ["level.json"]})"}, {"level.json", ""}},
+       "main.json",
+       "/include/0",
+       "\"@level.json\" is a folder, not a file"},
+      {"a file past the size limit",
+       {{"main.json", R"({"objects": []})" + std::string(kMaxContentFileBytes, ' ')}},
+       "main.json",
+       "",
+       "is 16777231 bytes, more than the 16777216 a content file may hold"},
+      {"includes chained too deep", includes, names[kMaxFileChain - 1], "/include/0",
+       "\"@" + names.back() +
+           "\" would be file 33 in a chain of includes and templates; at most 32 "
+           "may chain"},
+      {"templates chained too deep", templates, names[kMaxFileChain - 1], "/object/template",
+       "\"@" + names.back() +
+           "\" would be file 33 in a chain of includes and templates; at most 32 "
+           "may chain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileTree files;
+    for (const File& f : c.files) {
+      if (f.text.empty()) {
+        std::filesystem::create_directories(files.Name(f.name));
+      } else {
+        files.Write(f.name, f.text);
+      }
+    }
+    World world;
+    world.CreateObject("Keeper");
+    LoadError error;
+    EXPECT_FALSE(SceneLoader(world, registry).LoadFile(files.Name(c.files[0].name), error));
+    EXPECT_EQ(error.file, files.Name(c.errorFile));
+    EXPECT_EQ(error.jsonPath, c.jsonPath);
+    EXPECT_EQ(error.message, Expand(c.message, files.Name("")));
+    EXPECT_EQ(world.objects().size(), 1u);
   }
 }
 

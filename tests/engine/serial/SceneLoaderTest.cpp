@@ -215,6 +215,11 @@ TEST_F(SceneLoaderTest, BuildListSceneLoadsItsFileOrLogsOneErrorLine) {
   EXPECT_EQ(capture.Records()[0].text,
             "Scene 'Bad' couldn't be loaded: " + bad +
                 ": /objects/0/layer: expected an integer from 0 to 31, got 99");
+  // The commands that open the scene read why it failed; the next load that builds forgets it.
+  EXPECT_EQ(world.scenes().loadError(),
+            bad + ": /objects/0/layer: expected an integer from 0 to 31, got 99");
+  world.LoadSceneNow(0);
+  EXPECT_EQ(world.scenes().loadError(), "");
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ class Everything : public Component {
  public:
   bool flag = false;
   int count = 0;
+  int lanes = 1;  // bounded: 1 to 8
   float speed = 1;
   double precise = 0;
   std::string label;
@@ -94,6 +95,7 @@ class Everything : public Component {
   void Reflect(FieldVisitor& v) override {
     v.Field("flag", flag);
     v.Field("count", count);
+    v.Field("lanes", lanes, 1, 8);
     v.Field("speed", speed);
     v.Field("precise", precise);
     v.Field("label", label);

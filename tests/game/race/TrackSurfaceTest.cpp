@@ -13,6 +13,8 @@
 #include "engine/fx/MeshRenderer.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/serial/SceneLoader.h"
 
 namespace game {
 namespace {
@@ -101,6 +103,43 @@ TEST_F(TrackSurfaceTest, MeshRowsFollowThePathAndTrianglesFaceUp) {
   }
   for (const Vector3& n : mesh->normals)
     EXPECT_NEAR(n.magnitude(), 1.0f, 1e-4f);
+}
+
+// A scene may not ask for a surface larger than any track needs: the count across is refused on
+// load, and a step too fine for a long path is widened rather than filling the memory.
+TEST_F(TrackSurfaceTest, TheMeshSizeIsBounded) {
+  struct Case {
+    int crossSections;
+    bool loads;
+  };
+  const Case cases[] = {{0, false}, {1, true}, {256, true}, {257, false}, {2000000000, false}};
+  engine::ComponentRegistry registry;
+  registry.Register<TrackSurface>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.crossSections);
+    const std::string scene =
+        R"({"objects": [{"name": "Track", "components": [{"type": "TrackSurface", "fields": )"
+        R"({"crossSections": )" +
+        std::to_string(c.crossSections) + "}}]}]}";
+    engine::World scratch;
+    engine::LoadError error;
+    EXPECT_EQ(engine::SceneLoader(scratch, registry).LoadText(scene, "track.json", error), c.loads);
+    if (!c.loads) {
+      EXPECT_EQ(error.ToString(),
+                "track.json: /objects/0/components/0/fields/crossSections: expected an integer "
+                "from 1 to 256, got " +
+                    std::to_string(c.crossSections));
+    }
+  }
+
+  engine::TrackPath path;
+  path.SetAnchors({{0, 0, 0}, {0, 0, 100000}});
+  engine::LogCapture capture;
+  const auto mesh = TrackSurface::BuildMesh(*path.path(), 2.0f, 0.5f, 2000000000, 0.0f);
+  EXPECT_LE(mesh->vertices.size(), static_cast<std::size_t>(TrackSurface::kMaxVertices));
+  EXPECT_EQ(mesh->vertices.size() % (TrackSurface::kMaxCrossSections + 1), 0u);
+  EXPECT_NEAR(mesh->vertices.back().z, 100000.0f, 1.0f);
+  EXPECT_EQ(capture.Records().size(), 1u);
 }
 
 TEST_F(TrackSurfaceTest, WithoutAPathItSaysSoAndBuildsNothing) {
