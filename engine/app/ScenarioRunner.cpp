@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Methods.h"
 #include "engine/serial/FieldAccess.h"
+#include "engine/serial/JsonLimits.h"
 #include "engine/serial/JsonValue.h"
 #include "engine/serial/ObjectPath.h"
 #include "engine/serial/SceneByName.h"
@@ -113,8 +113,10 @@ class Scenario {
 
   void Seconds(std::size_t i, const json& step) {
     AllowKeys(Where(i), step, {"seconds"});
-    if (!step["seconds"].is_number() || step["seconds"].get<double>() < 0)
-      Fail(Where(i), "seconds must be a number from 0");
+    // An hour of real time is past anything a scenario needs, and keeps the run finite.
+    if (!step["seconds"].is_number() || !(step["seconds"].get<double>() >= 0) ||
+        step["seconds"].get<double>() > 3600)
+      Fail(Where(i), "seconds must be a number from 0 to 3600");
     const double end = rt_.world().time().unscaledTime() + step["seconds"].get<double>();
     while (!Time::Reached(rt_.world().time().unscaledTime(), end))
       rt_.world().Step(dt_);
@@ -452,13 +454,33 @@ class Scenario {
 };
 
 json ReadScenarioFile(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) Fail("", "cannot open the file");
+  std::string text;
+  std::string problem;
+  if (!ReadContentFile(file, text, problem))
+    Fail("",
+         problem == "no such file" || problem == "cannot read" ? "cannot open the file" : problem);
+  json scenario;
   try {
-    return json::parse(in);
-  } catch (const json::parse_error& e) {
+    scenario = json::parse(text);
+  } catch (const json::exception& e) {
     Fail("", std::string("not valid JSON: ") + e.what());
   }
+  if (const auto deep = PathBeyondNesting(scenario))
+    Fail(*deep, "nested deeper than " + std::to_string(kMaxJsonNesting) + " lists and objects");
+  return scenario;
+}
+
+// A frame length from the scenario file, within what a headless run accepts.
+float FrameSeconds(const json& scenario, const char* key) {
+  const std::string where = std::string("/") + key;
+  const json& value = scenario[key];
+  const double lowest = Time::kMinHeadlessFrame;
+  const double highest = Time::kMaxHeadlessFrame;
+  if (!value.is_number() || !(value.get<double>() >= lowest && value.get<double>() <= highest)) {
+    Fail(where, fmt::format("must be a number of seconds from {} to {}", Time::kMinHeadlessFrame,
+                            Time::kMaxHeadlessFrame));
+  }
+  return value.get<float>();
 }
 
 void LoadScene(Runtime& rt, const fs::path& scenarioFile, const json& scene) {
@@ -506,16 +528,8 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
       options.seed = scenario["seed"].get<std::uint32_t>();
     }
     float dt = 1.0f / 60.0f;
-    if (scenario.contains("dt")) {
-      if (!scenario["dt"].is_number() || !(scenario["dt"].get<double>() > 0))
-        Fail("/dt", "must be a positive number of seconds");
-      dt = scenario["dt"].get<float>();
-    }
-    if (scenario.contains("fixedDt")) {
-      if (!scenario["fixedDt"].is_number() || !(scenario["fixedDt"].get<double>() > 0))
-        Fail("/fixedDt", "must be a positive number of seconds");
-      options.fixedDeltaTime = scenario["fixedDt"].get<float>();
-    }
+    if (scenario.contains("dt")) dt = FrameSeconds(scenario, "dt");
+    if (scenario.contains("fixedDt")) options.fixedDeltaTime = FrameSeconds(scenario, "fixedDt");
     if (scenario.contains("screen")) {
       const json& s = scenario["screen"];
       if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number() ||
@@ -541,6 +555,10 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
   } catch (const Malformed& m) {
     err << "toboggan: " << file.string() << (m.where.empty() ? "" : ": ") << m.where << ": "
         << m.message << '\n';
+    return kScenarioMalformed;
+  } catch (const std::exception& e) {
+    // A value of the file used where another type was expected, say; never a crash.
+    err << "toboggan: " << file.string() << ": " << e.what() << '\n';
     return kScenarioMalformed;
   }
 }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <optional>
 #include <ostream>
 #include <system_error>
 
@@ -34,10 +35,17 @@ int RunScreenshot(const ScreenshotOptions& options, const std::function<void(Run
     return 1;
   }
 
-  ScratchDirectory scratch("toboggan-screenshot");
+  std::optional<ScratchDirectory> scratch;
+  if (!options.dataDirectory) {
+    scratch.emplace("toboggan-screenshot");
+    if (scratch->path().empty()) {
+      err << "toboggan: screenshot: cannot create a temporary data directory\n";
+      return 1;
+    }
+  }
   PlaySession::Options session;
   session.runtime.seed = options.seed;
-  session.runtime.dataDirectory = options.dataDirectory.value_or(scratch.path());
+  session.runtime.dataDirectory = scratch ? scratch->path() : *options.dataDirectory;
   session.runtime.screenSize = {static_cast<float>(options.width),
                                 static_cast<float>(options.height)};
   session.setup = setup;

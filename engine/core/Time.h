@@ -24,8 +24,19 @@ class Time {
   std::int64_t frameCount() const { return frameCount_; }
   bool inFixedTimeStep() const { return inFixedStep_; }
 
+  // Game time runs at most this much faster than real time: beyond it, a frame's catch-up of
+  // fixed steps would grow without bound.
+  static constexpr float kMaxTimeScale = 100.0f;
+  // The frame lengths a headless run accepts: a shorter frame barely moves game time on (a run
+  // bounded by game time would take for ever), a longer one carries a car past whole stretches.
+  static constexpr float kMinHeadlessFrame = 0.0001f;
+  static constexpr float kMaxHeadlessFrame = 1.0f;
+
   float timeScale() const { return timeScale_; }
-  void SetTimeScale(float scale) { timeScale_ = scale > 0.0f ? scale : 0.0f; }
+  // Kept from 0 (and for NaN) to kMaxTimeScale.
+  void SetTimeScale(float scale) {
+    timeScale_ = scale > 0.0f ? (scale < kMaxTimeScale ? scale : kMaxTimeScale) : 0.0f;
+  }
 
   float fixedDeltaTime = kDefaultFixedDeltaTime;
   float maximumDeltaTime = kDefaultMaximumDeltaTime;

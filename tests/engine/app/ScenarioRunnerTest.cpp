@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/Runtime.h"
+#include "engine/serial/SceneLoader.h"
 
 namespace engine {
 namespace {
@@ -122,8 +123,22 @@ TEST(ScenarioRunnerTest, MalformedScenariosExitTwoWithWhereAndWhat) {
       {R"({"steps": []})", "/scene: missing"},
       {R"({"scene": "missing.json", "steps": []})",
        "/scene: scene 'missing.json' is not in the build list"},
-      {R"({"scene": "panel.json", "dt": 0, "steps": []})", "/dt: must be a positive number"},
+      {R"({"scene": "panel.json", "dt": 0, "steps": []})",
+       "/dt: must be a number of seconds from 0.0001 to 1"},
+      // Frames too short for the clock to move (1e-40 is 0 as a float) or too long to mean
+      // anything; a wait longer than any run.
+      {R"({"scene": "panel.json", "dt": 1e-40, "steps": [{"seconds": 1}]})",
+       "/dt: must be a number of seconds from 0.0001 to 1"},
+      {R"({"scene": "panel.json", "dt": 2, "steps": []})",
+       "/dt: must be a number of seconds from 0.0001 to 1"},
+      {R"({"scene": "panel.json", "fixedDt": 1e-9, "steps": []})",
+       "/fixedDt: must be a number of seconds from 0.0001 to 1"},
+      {R"({"scene": "panel.json", "steps": [{"seconds": 1e30}]})",
+       "/steps/0: seconds must be a number from 0 to 3600"},
       {R"({"scene": "panel.json", "steps": [)", "not valid JSON"},
+      {R"({"scene": 1e999, "steps": []})", "not valid JSON"},
+      {R"({"scene": "panel.json", "steps": [{"frames": 1.5}]})",
+       "/steps/0: frames must be a whole number from 0"},
   };
   for (const Case& c : cases) {
     const RunResult run = RunText("malformed", c.scenario);
@@ -131,6 +146,68 @@ TEST(ScenarioRunnerTest, MalformedScenariosExitTwoWithWhereAndWhat) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+}
+
+// Files no scenario could be: each is refused with one line and exit code 2, never a crash.
+TEST(ScenarioRunnerTest, HostileFilesAreRefusedWithOneLine) {
+  const std::filesystem::path folder = kData / "folder.scenario.json";
+  std::filesystem::create_directories(folder);
+  struct Case {
+    const char* name;
+    std::string scenario;  // written to a file; empty: the folder above is run instead
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a folder", "", "folder.scenario.json: is a folder, not a file"},
+      {"nesting far past the limit", std::string(100000, '[') + std::string(100000, ']'),
+       "nested deeper than 100 lists and objects"},
+      {"an expected value nested too deep",
+       R"({"scene": "panel.json", "steps": [{"expect": {"time:time": )" + std::string(150, '[') +
+           std::string(150, ']') + "}}]}",
+       "deep.scenario.json: /steps/0/expect/time:time/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/"},
+      {"a file past the size limit", std::string((16u << 20) + 1, ' '),
+       "is 16777217 bytes, more than the 16777216 a content file may hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out, err;
+    int code = -1;
+    if (c.scenario.empty()) {
+      code = RunScenario(folder, nullptr, out, err);
+    } else {
+      const std::filesystem::path file = kData / "deep.scenario.json";
+      std::ofstream(file) << c.scenario;
+      code = RunScenario(file, nullptr, out, err);
+      std::filesystem::remove(file);
+    }
+    const std::string error = err.str();
+    EXPECT_EQ(code, kScenarioMalformed);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  }
+  std::filesystem::remove(folder);
+}
+
+// A build-list scene whose file does not load fails the run with the loader's own message.
+TEST(ScenarioRunnerTest, ABuildListSceneThatDoesNotLoadIsMalformed) {
+  const std::filesystem::path broken = kData / "broken.scene.json";
+  std::ofstream(broken) << R"({"objects": [{"name": "A", "layer": 99}]})";
+  const std::filesystem::path file = kData / "broken.scenario.json";
+  std::ofstream(file) << R"({"scene": "Broken", "steps": [{"frames": 1}]})";
+  std::ostringstream out, err;
+  const int code = RunScenario(
+      file,
+      [&](Runtime& runtime) {
+        AddSceneFile(runtime.world(), runtime.registry(), "Broken", broken);
+      },
+      out, err);
+  std::filesystem::remove(file);
+  std::filesystem::remove(broken);
+  EXPECT_EQ(code, kScenarioMalformed);
+  EXPECT_EQ(err.str(), "toboggan: " + file.string() +
+                           ": /scene: scene 'Broken' did not load: " + broken.string() +
+                           ": /objects/0/layer: expected an integer from 0 to 31, got 99\n");
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST(ScenarioRunnerTest, SameSeedSameOutput) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Recorder.h"
 
 namespace engine::testing {
@@ -122,7 +124,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedStepCase{0.02f, 0.5f, 10, 5},          // slow motion
                       FixedStepCase{0.02f, 2.0f, 10, 20},         // fast forward
                       FixedStepCase{0.02f, 0.0f, 10, 0},          // paused: no step at all
-                      FixedStepCase{1.0f, 1.0f, 1, 16}));         // a long frame is capped at 1/3 s
+                      FixedStepCase{1.0f, 1.0f, 1, 16},           // a long frame is capped at 1/3 s
+                      // Past the fastest time scale a frame catches up no more fixed steps.
+                      FixedStepCase{0.02f, 200.0f, 1, 100}));
+
+// A time scale beyond the limit would make one frame's fixed-step catch-up last for ever.
+TEST(FrameOrderTest, TimeScaleIsKeptFromZeroToTheLimit) {
+  struct Case {
+    float scale;
+    float kept;
+  };
+  const Case cases[] = {
+      {-1.0f, 0.0f},
+      {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+      {0.5f, 0.5f},
+      {Time::kMaxTimeScale, Time::kMaxTimeScale},
+      {1e30f, Time::kMaxTimeScale},
+      {std::numeric_limits<float>::infinity(), Time::kMaxTimeScale},
+  };
+  for (const Case& c : cases) {
+    Time time;
+    time.SetTimeScale(c.scale);
+    EXPECT_EQ(time.timeScale(), c.kept) << c.scale;
+  }
+}
 
 TEST(FrameOrderTest, ClockFollowsScaleAndCap) {
   World world;
