@@ -243,6 +243,11 @@ void StoredSettings::Flush() {
 
 const std::filesystem::path& StoredSettings::File() const { return file_; }
 
+void StoredSettings::Complain(std::string line) {
+  Log::Error(line);
+  openReport_ = std::move(line);
+}
+
 void StoredSettings::Open() {
   const std::string name = file_.string();
   std::error_code folderError;
@@ -254,12 +259,13 @@ void StoredSettings::Open() {
     std::string problem;
     if (folderError) {
       // The system's reason ("Not a directory", "Permission denied") says more than SQLite's.
-      Log::Error(
+      Complain(fmt::format(
           "Cannot create stored settings file {} (folder {}: {}); settings are kept in memory only",
-          name, file_.parent_path().string(), folderError.message());
+          name, file_.parent_path().string(), folderError.message()));
     } else if (!TryCreateFresh(problem)) {
-      Log::Error("Cannot create stored settings file {} ({}); settings are kept in memory only",
-                 name, problem);
+      Complain(fmt::format(
+          "Cannot create stored settings file {} ({}); settings are kept in memory only", name,
+          problem));
     }
     return;
   }
@@ -272,11 +278,13 @@ void StoredSettings::Open() {
     case OpenOutcome::kOpened:
       return;
     case OpenOutcome::kReadOnly:
-      Log::Error("Stored settings file {} is read-only; changes are kept in memory only", name);
+      Complain(fmt::format("Stored settings file {} is read-only; changes are kept in memory only",
+                           name));
       return;
     case OpenOutcome::kBusy:
-      Log::Error("Stored settings file {} is in use ({}); settings are kept in memory only", name,
-                 problem);
+      Complain(
+          fmt::format("Stored settings file {} is in use ({}); settings are kept in memory only",
+                      name, problem));
       return;
     case OpenOutcome::kUnreadable:
       break;
@@ -285,24 +293,24 @@ void StoredSettings::Open() {
   std::string moveProblem;
   const auto aside = MoveAside(file_, moveProblem);
   if (!aside) {
-    Log::Error(
+    Complain(fmt::format(
         "Stored settings file {} is not readable ({}) and could not be moved aside ({}); settings "
         "are kept in memory only",
-        name, problem, moveProblem);
+        name, problem, moveProblem));
     return;
   }
   std::string freshProblem;
   if (!TryCreateFresh(freshProblem)) {
-    Log::Error(
+    Complain(fmt::format(
         "Stored settings file {} is not readable ({}); moved it aside to {}, but cannot create a "
         "fresh store ({}); settings are kept in memory only",
-        name, problem, aside->string(), freshProblem);
+        name, problem, aside->string(), freshProblem));
     return;
   }
-  Log::Error(
+  Complain(fmt::format(
       "Stored settings file {} is not readable ({}); moved it aside to {} and started a fresh "
       "store",
-      name, problem, aside->string());
+      name, problem, aside->string()));
 }
 
 StoredSettings::OpenOutcome StoredSettings::TryOpenExisting(bool readOnly, std::string& problem) {
@@ -425,8 +433,10 @@ bool StoredSettings::LoadValues(std::string& problem, int& code) {
   }
   sqlite3_finalize(statement);
   if (skipped > 0) {
-    Log::Warning("Stored settings file {}: ignored {} invalid entries: {}{}", file_.string(),
-                 skipped, skippedNames, skipped > kNamedSkips ? ", ..." : "");
+    openReport_ =
+        fmt::format("Stored settings file {}: ignored {} invalid entries: {}{}", file_.string(),
+                    skipped, skippedNames, skipped > kNamedSkips ? ", ..." : "");
+    Log::Warning(openReport_);
   }
   return rc == SQLITE_DONE;
 }

@@ -43,6 +43,12 @@ class StoredSettings {
   const StoredValue* Find(std::string_view key) const;
   void Flush();  // durability barrier: checkpoints the write-ahead log into the main file
   const std::filesystem::path& File() const;
+  // False when changes are kept in memory only for this run: the store could not be created,
+  // opened for writing or replaced.
+  bool persistent() const { return db_ != nullptr; }
+  // The line the opening logged (an error, or the warning naming left-out rows); empty when the
+  // store opened cleanly. Headless commands that keep the log quiet show it themselves.
+  const std::string& openReport() const { return openReport_; }
 
  private:
   using Value = std::variant<int, std::string>;
@@ -58,6 +64,8 @@ class StoredSettings {
   enum class OpenOutcome;
 
   void Open();
+  // Logs an error line of the opening and keeps it as the open report.
+  void Complain(std::string line);
   OpenOutcome TryOpenExisting(bool readOnly, std::string& problem);
   bool TryCreateFresh(std::string& problem);
   bool LoadValues(std::string& problem, int& code);
@@ -69,6 +77,7 @@ class StoredSettings {
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
   sqlite3* db_ = nullptr;           // null when the settings live in memory only
   sqlite3_stmt* upsert_ = nullptr;  // writes one key, kept for the life of the store
+  std::string openReport_;
 };
 
 }  // namespace engine
