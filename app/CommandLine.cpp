@@ -1,11 +1,15 @@
 #include "app/CommandLine.h"
 
 #include <fmt/core.h>
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
+
+#include "engine/core/Time.h"
 
 #ifndef TOBOGGAN_VERSION
 #error "TOBOGGAN_VERSION must be defined by the build (the CMake project version)"
@@ -35,6 +39,9 @@ constexpr CommandInfo kCommands[] = {
 constexpr int kMaxPixels = 8192;
 constexpr int kMaxFrames = 1000000;
 constexpr int kMaxRaces = 1000;
+constexpr float kMinFrameSeconds = engine::Time::kMinHeadlessFrame;
+constexpr float kMaxFrameSeconds = engine::Time::kMaxHeadlessFrame;
+constexpr float kMaxRaceSeconds = 3600.0f;
 
 const CommandInfo* FindCommand(std::string_view name) {
   for (const CommandInfo& info : kCommands) {
@@ -65,12 +72,13 @@ std::optional<uint32_t> ParseSeed(std::string_view text) {
   return value;
 }
 
-// Decimal or exponent notation; inf, nan, zero and negatives are refused.
-std::optional<float> ParseSeconds(std::string_view text) {
+// Decimal or exponent notation, above zero and at most `highest`; inf and nan are refused.
+std::optional<float> ParseSeconds(std::string_view text, float lowest, float highest) {
   float value = 0.0f;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (!std::isfinite(value) || value <= 0.0f) return std::nullopt;
+  if (!std::isfinite(value) || value <= 0.0f || value < lowest || value > highest)
+    return std::nullopt;
   return value;
 }
 
@@ -124,8 +132,11 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
     }
     out.seed = seed;
   } else if (option == "--dt") {
-    const std::optional<float> dt = ParseSeconds(value);
-    if (!dt) return Fail(fmt::format("--dt expects a positive number of seconds, got '{}'", value));
+    const std::optional<float> dt = ParseSeconds(value, kMinFrameSeconds, kMaxFrameSeconds);
+    if (!dt) {
+      return Fail(fmt::format("--dt expects a number of seconds from {} to {}, got '{}'",
+                              kMinFrameSeconds, kMaxFrameSeconds, value));
+    }
     out.dt = dt;
   } else if (option == "--scene") {
     if (value.empty()) return Fail("--scene expects a scene name or file, got ''");
@@ -149,9 +160,11 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
     }
     out.frames = frames;
   } else if (option == "--seconds") {
-    const std::optional<float> seconds = ParseSeconds(value);
-    if (!seconds)
-      return Fail(fmt::format("--seconds expects a positive number of seconds, got '{}'", value));
+    const std::optional<float> seconds = ParseSeconds(value, 0.0f, kMaxRaceSeconds);
+    if (!seconds) {
+      return Fail(fmt::format("--seconds expects a positive number of seconds up to {}, got '{}'",
+                              kMaxRaceSeconds, value));
+    }
     out.seconds = seconds;
   } else if (option == "--races") {
     const std::optional<int> races = ParseWhole(value, 1, kMaxRaces);
@@ -178,6 +191,13 @@ std::string MisplacedOption(const CommandLine& c) {
   const bool window = c.command == Command::None;
   const bool screenshot = c.command == Command::Screenshot;
   const std::string_view command = CommandName(c.command);
+  if (c.command == Command::Scenario) {
+    // A scenario runs on a fresh data folder, with the seed and frame length its file gives.
+    if (c.dataDir) return "--data-dir does not apply to scenario: it runs on a fresh data folder";
+    if (c.seed) return "--seed does not apply to scenario: the scenario file sets its seed";
+    if (c.dt) return "--dt does not apply to scenario: the scenario file sets its frame length";
+  }
+  if (window && c.dt) return "--dt is for race and screenshot, not the game window";
   if (c.command != Command::Race) {
     const std::string_view where = window ? "the game window" : command;
     if (c.seconds) return fmt::format("--seconds is for race only, not {}", where);
@@ -235,6 +255,7 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
   CommandLine& out = result.commandLine;
   bool onlyPositionalsLeft = false;
   std::vector<std::string_view> positionals;
+  std::vector<std::string_view> seen;  // the options met so far: each may be given once
 
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -250,6 +271,12 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
     const size_t equals = argument.find('=');
     const std::string_view option = argument.substr(0, equals);
     const bool hasInlineValue = equals != std::string_view::npos;
+    const std::string_view name = option == "-h" ? "--help" : option;
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+      result.error = Fail(fmt::format("{} is given more than once", option));
+      return result;
+    }
+    seen.push_back(name);
 
     if (TakesValue(option)) {
       std::string_view value;
@@ -343,9 +370,11 @@ std::string Usage() {
       "Options:\n"
       "  -h, --help            print this help and exit\n"
       "  --version             print the version and exit\n"
-      "  --data-dir DIR        keep stored settings in DIR (default $XDG_DATA_HOME/toboggan)\n"
-      "  --seed N              seed for everything random, 0 to 4294967295\n"
-      "  --dt SECONDS          length of one headless frame (default 1/60)\n"
+      "  --data-dir DIR        keep stored settings in DIR (default $XDG_DATA_HOME/toboggan;\n"
+      "                        a headless race or screenshot uses a fresh one; not scenario)\n"
+      "  --seed N              seed for everything random, 0 to 4294967295 (not scenario)\n"
+      "  --dt SECONDS          length of one headless frame, 0.0001 to 1 (race, screenshot;\n"
+      "                        default 1/60)\n"
       "  --offline             run as if the network were unreachable\n"
       "  --scene NAME          the scene to show: a build-list name or a scene file\n"
       "                        (game window, screenshot)\n"
@@ -356,7 +385,9 @@ std::string Usage() {
       "                        screenshot's default is high\n"
       "  --frames N            frames to play before the screenshot (default 30)\n"
       "  --tap                 tap the middle of the screen after the first frame (screenshot)\n"
-      "  --seconds S           game-time limit of each headless race (default 90)\n"
+      "  --seconds S           game-time limit of each headless race, up to 3600; a race\n"
+      "                        still running then is reported as timed out (default: 90,\n"
+      "                        and a race that has not ended by then fails)\n"
       "  --races N             headless races in a row, each started from the game-over\n"
       "                        panel's next button (default 1)\n"
       "  --bot [steer|lift]    a scripted finger that holds and steers (race, screenshot);\n"

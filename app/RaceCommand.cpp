@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/storage/StoredSettings.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/GameOverPanelControl.h"
@@ -85,6 +87,7 @@ struct RaceCar {
   double finishTime = -1.0;  // game seconds from the start tap
   // The place the finish line gave the car, 0 while it races.
   int finishPlace() const { return counter ? counter->finishPlace : 0; }
+  int framesPastLine = 0;  // frames ended past the finish line without having finished
 };
 
 // The cars of the loaded race scene: the player's first, then the AI cars by name.
@@ -171,6 +174,14 @@ engine::GameObject* ShownNextButton() {
   return nullptr;
 }
 
+// False, with the loader's own message on `err`, when the scene just loaded did not build.
+bool SceneBuilt(engine::World& world, std::ostream& err) {
+  const std::string& error = world.scenes().loadError();
+  if (error.empty()) return true;
+  err << "toboggan: " << error << '\n';
+  return false;
+}
+
 // Opens the race as a player reaches it: the loading scene first, whose level flow stays for the
 // whole run (so the race does not count as one started directly, which would take its build
 // index for the level), until its bar has filled and it has opened the main menu; then the stored
@@ -183,6 +194,7 @@ bool ReachTheRace(engine::World& world, float dt, std::ostream& err) {
     return false;
   }
   world.LoadSceneNow(loading);
+  if (!SceneBuilt(world, err)) return false;
   game::LevelLoader* loader = game::LevelLoader::instance();
   if (!loader || !loader->isInitScene || !loader->fillImage) {
     err << "toboggan: the Loading scene has no LevelLoader with its loading bar\n";
@@ -200,7 +212,7 @@ bool ReachTheRace(engine::World& world, float dt, std::ostream& err) {
   loader->Actual_Level_Index();
   world.scenes().LoadScene(game::kGameplayScene);
   world.Step(dt);
-  return true;
+  return SceneBuilt(world, err);
 }
 
 }  // namespace
@@ -208,11 +220,23 @@ bool ReachTheRace(engine::World& world, float dt, std::ostream& err) {
 int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   // The race's own trace lines would bury the progress report; stdout carries the report alone.
   engine::Log::SetConsoleEnabled(false);
-  engine::ScratchDirectory scratch("toboggan-race");
+  std::optional<engine::ScratchDirectory> scratch;
+  if (!options.dataDirectory) {
+    scratch.emplace("toboggan-race");
+    if (scratch->path().empty()) {
+      err << "toboggan: cannot create a temporary data directory\n";
+      return 1;
+    }
+  }
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.seed = options.seed;
-  runtimeOptions.dataDirectory = options.dataDirectory.value_or(scratch.path());
+  runtimeOptions.dataDirectory = scratch ? scratch->path() : *options.dataDirectory;
   engine::Runtime runtime(runtimeOptions);
+  // The log is off, so the store's own line about a bad file is shown here; a race whose results
+  // cannot be stored is not run.
+  const engine::StoredSettings& store = runtime.settings();
+  if (!store.openReport().empty()) err << "toboggan: " << store.openReport() << '\n';
+  if (!store.persistent()) return 1;
   if (options.install) {
     options.install(runtime);
   } else {
@@ -240,10 +264,13 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
                 game::SavedState::Read(world, game::SavedState::kCurrentLevel), cars.size());
     finger.Press();  // the start tap, held from here on
     bool down = true;
+    // Measured here rather than asked of the finish, so a finish that misses a car is caught.
+    const float line = FinishDistance();
     // The lift comes halfway to the finish line (or halfway through the time limit).
-    const float liftDistance = FinishDistance() * 0.5f;
+    const float liftDistance = line * 0.5f;
     double touchAgainAt = -1.0;
     bool paused = false;
+    bool passedUnfinished = false;
 
     const double startTime = world.time().time();
     double nextReport = 1.0;
@@ -283,7 +310,17 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
       for (RaceCar& entry : cars) {
         if (entry.finishTime < 0.0 && entry.finishPlace() > 0)
           entry.finishTime = world.time().time() - startTime;
+        // The line is counted in the frame step, so a car may end one frame past it unfinished.
+        const bool pastLine = line > 0.0f && entry.finishPlace() == 0 && entry.counter &&
+                              entry.counter->distance > line;
+        entry.framesPastLine = pastLine ? entry.framesPastLine + 1 : 0;
+        if (entry.framesPastLine == 2) {
+          err << Line("toboggan: race %d: %s passed the finish line without finishing\n", race,
+                      entry.name.c_str());
+          passedUnfinished = true;
+        }
       }
+      if (passedUnfinished) break;  // the race cannot end as it should
       if (world.time().time() - startTime + 1e-6 >= nextReport) {
         out << Line(
                    "t=%5.1f rank=%d distance=%8.2f speed=%6.2f deviation=%+.3f state=%s "
@@ -303,10 +340,16 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
                 outcome ? outcome : "timed out", world.time().time() - startTime,
                 cars.front().counter->rank, level);
     if (down) finger.Lift();
+    if (passedUnfinished) return 1;
+    if (!outcome && !options.cutAtSeconds) {
+      err << Line("toboggan: race %d did not end within %.1f s of game time\n", race,
+                  static_cast<double>(options.seconds));
+      return 1;
+    }
     if (race == options.races) break;
     if (!next) {
-      out << "the game-over panel never offered the next race; stopping\n";
-      break;
+      err << Line("toboggan: race %d: the game-over panel never offered the next race\n", race);
+      return 1;
     }
 
     // Press the next button and wait for the level flow to bring the next race in.
@@ -322,8 +365,8 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     for (int frame = 0; previous && frame < 600; ++frame)
       world.Step(options.dt);
     if (previous) {
-      out << "the next button did not start another race; stopping\n";
-      break;
+      err << Line("toboggan: race %d: the next button did not start another race\n", race);
+      return 1;
     }
   }
   return 0;

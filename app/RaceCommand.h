@@ -22,7 +22,10 @@ struct RaceOptions {
   std::uint32_t seed = 1;
   float dt = 1.0f / 60.0f;
   float seconds = 90.0f;  // game-time limit of each race
-  int races = 1;          // races in a row, each started from the game-over panel's next button
+  // The limit was asked for: a race still running then is cut there and reported "timed out".
+  // Otherwise a race that has not ended by the limit cannot end, and the run fails.
+  bool cutAtSeconds = false;
+  int races = 1;  // races in a row, each started from the game-over panel's next button
   BotMode bot = BotMode::Steer;
   std::optional<std::filesystem::path> dataDirectory;  // a fresh temporary one when absent
   // Installs the game into the race's runtime; InstallGame when empty (the program adds its
@@ -35,7 +38,9 @@ struct RaceOptions {
 // stays in the data directory for the next run. Per race it prints the level, one line per second
 // of game time with the player's car and the live standings, the finish order with each car's time,
 // and the outcome with the level stored after it; the same options give the same output, byte for
-// byte. Returns the process exit code.
+// byte. Returns the process exit code: 1, with the cause on `err`, when a scene does not load, the
+// store cannot be written, a race cannot end (it outlives its limit, a car drives past the finish
+// line unfinished) or the next race cannot start.
 int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -46,6 +46,7 @@ int RunRace(const app::CommandLine& commandLine) {
   options.seed = commandLine.seed.value_or(options.seed);
   options.dt = commandLine.dt.value_or(options.dt);
   options.seconds = commandLine.seconds.value_or(options.seconds);
+  options.cutAtSeconds = commandLine.seconds.has_value();
   options.races = commandLine.races.value_or(options.races);
   options.bot = commandLine.bot == "lift" ? app::BotMode::Lift : app::BotMode::Steer;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;

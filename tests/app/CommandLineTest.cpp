@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/app/TobogganProcess.h"
 
 namespace app {
 
@@ -33,6 +27,10 @@ void PrintTo(const CommandLine& c, std::ostream* os) {
 }
 
 namespace {
+
+using process_test::FirstLine;
+using process_test::RunResult;
+using process_test::RunToboggan;
 
 std::string Join(const std::vector<std::string_view>& arguments) {
   std::string joined;
@@ -124,16 +122,21 @@ std::vector<GoodCase> GoodCases() {
   CommandLine leadingZeros;
   leadingZeros.seed = 7;
   cases.push_back({{"--seed", "007"}, leadingZeros});
-  CommandLine lastWins;
-  lastWins.seed = 2;
-  cases.push_back({{"--seed", "1", "--seed=2"}, lastWins});
 
-  CommandLine smallDt;
+  CommandLine smallDt = With(Command::Race);
   smallDt.dt = 0.001f;
-  cases.push_back({{"--dt", "1e-3"}, smallDt});
-  CommandLine halfDt;
+  cases.push_back({{"race", "--dt", "1e-3"}, smallDt});
+  CommandLine halfDt = With(Command::Race);
   halfDt.dt = 0.5f;
-  cases.push_back({{"--dt=.5"}, halfDt});
+  cases.push_back({{"race", "--dt=.5"}, halfDt});
+  // The bounds themselves are accepted.
+  CommandLine shortestDt = With(Command::Race);
+  shortestDt.dt = 0.0001f;
+  shortestDt.seconds = 3600.0f;
+  cases.push_back({{"race", "--dt=0.0001", "--seconds", "3600"}, shortestDt});
+  CommandLine longestDt = With(Command::Race);
+  longestDt.dt = 1.0f;
+  cases.push_back({{"race", "--dt=1"}, longestDt});
 
   CommandLine spacedDir;
   spacedDir.dataDir = "/tmp/my data";
@@ -192,14 +195,20 @@ const BadCase kBadCases[] = {
     {{"--seed="}, "toboggan: --seed expects a whole number from 0 to 4294967295, got ''"},
     {{"--seed"}, "toboggan: --seed expects a value"},
     {{"race", "--seed", "--offline"}, "toboggan: --seed expects a value"},
-    {{"--dt", "0"}, "toboggan: --dt expects a positive number of seconds, got '0'"},
-    {{"--dt", "-0.5"}, "toboggan: --dt expects a positive number of seconds, got '-0.5'"},
-    {{"--dt=inf"}, "toboggan: --dt expects a positive number of seconds, got 'inf'"},
-    {{"--dt=nan"}, "toboggan: --dt expects a positive number of seconds, got 'nan'"},
-    {{"--dt=1e40"}, "toboggan: --dt expects a positive number of seconds, got '1e40'"},
-    {{"--dt=0.1s"}, "toboggan: --dt expects a positive number of seconds, got '0.1s'"},
-    {{"--dt=fast"}, "toboggan: --dt expects a positive number of seconds, got 'fast'"},
-    {{"--dt="}, "toboggan: --dt expects a positive number of seconds, got ''"},
+    {{"--dt", "0"}, "toboggan: --dt expects a number of seconds from 0.0001 to 1, got '0'"},
+    {{"--dt", "-0.5"}, "toboggan: --dt expects a number of seconds from 0.0001 to 1, got '-0.5'"},
+    {{"--dt=inf"}, "toboggan: --dt expects a number of seconds from 0.0001 to 1, got 'inf'"},
+    {{"--dt=nan"}, "toboggan: --dt expects a number of seconds from 0.0001 to 1, got 'nan'"},
+    {{"--dt=1e40"}, "toboggan: --dt expects a number of seconds from 0.0001 to 1, got '1e40'"},
+    {{"--dt=0.1s"}, "toboggan: --dt expects a number of seconds from 0.0001 to 1, got '0.1s'"},
+    {{"--dt=fast"}, "toboggan: --dt expects a number of seconds from 0.0001 to 1, got 'fast'"},
+    {{"--dt="}, "toboggan: --dt expects a number of seconds from 0.0001 to 1, got ''"},
+    // A frame too short to move game time on, or one long enough to skip the track, never ends
+    // or means nothing.
+    {{"race", "--dt", "1e-30"},
+     "toboggan: --dt expects a number of seconds from 0.0001 to 1, got '1e-30'"},
+    {{"race", "--dt", "1.5"},
+     "toboggan: --dt expects a number of seconds from 0.0001 to 1, got '1.5'"},
     {{"--dt"}, "toboggan: --dt expects a value"},
     {{"--data-dir="}, "toboggan: --data-dir expects a directory, got ''"},
     {{"--data-dir"}, "toboggan: --data-dir expects a value"},
@@ -242,7 +251,25 @@ const BadCase kBadCases[] = {
     {{"--out", "a.png"}, "toboggan: --out is for screenshot only, not the game window"},
     {{"race", "--tap"}, "toboggan: --tap is for screenshot only, not race"},
     {{"race", "--seconds", "0"},
-     "toboggan: --seconds expects a positive number of seconds, got '0'"},
+     "toboggan: --seconds expects a positive number of seconds up to 3600, got '0'"},
+    {{"race", "--seconds", "1e30", "--dt", "1"},
+     "toboggan: --seconds expects a positive number of seconds up to 3600, got '1e30'"},
+    {{"race", "--seconds=3600.5"},
+     "toboggan: --seconds expects a positive number of seconds up to 3600, got '3600.5'"},
+    // An option given twice is refused rather than one of its values silently dropped.
+    {{"race", "--seed", "5", "--seed", "6"}, "toboggan: --seed is given more than once"},
+    {{"race", "--seed=5", "--races", "2", "--seed=5"}, "toboggan: --seed is given more than once"},
+    {{"race", "--bot", "--bot", "lift"}, "toboggan: --bot is given more than once"},
+    {{"--tap", "screenshot", "--tap"}, "toboggan: --tap is given more than once"},
+    {{"-h", "--help"}, "toboggan: --help is given more than once"},
+    // Options a command would ignore are refused.
+    {{"scenario", "s.json", "--data-dir", "/tmp/d"},
+     "toboggan: --data-dir does not apply to scenario: it runs on a fresh data folder"},
+    {{"--seed", "3", "scenario", "s.json"},
+     "toboggan: --seed does not apply to scenario: the scenario file sets its seed"},
+    {{"scenario", "s.json", "--dt=0.02"},
+     "toboggan: --dt does not apply to scenario: the scenario file sets its frame length"},
+    {{"--dt", "0.02"}, "toboggan: --dt is for race and screenshot, not the game window"},
     {{"race", "--bot=fly"}, "toboggan: --bot expects steer or lift, got 'fly'"},
     {{"race", "--races", "0"}, "toboggan: --races expects a whole number from 1 to 1000, got '0'"},
     {{"race", "--races=2.5"}, "toboggan: --races expects a whole number from 1 to 1000, got '2.5'"},
@@ -310,63 +337,6 @@ TEST(CommandLineTest, UsageListsEveryCommandAndOption) {
 
 // End to end: the built executable, its exit code and the first line on each stream.
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAndRemove(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream contents;
-  contents << file.rdbuf();
-  std::remove(path.c_str());
-  return contents.str();
-}
-
-// Output goes to files rather than pipes, so a chatty child can never block on a full pipe.
-RunResult RunToboggan(const std::vector<std::string_view>& arguments) {
-  char outPath[] = "/tmp/toboggan-cli-out-XXXXXX";
-  char errPath[] = "/tmp/toboggan-cli-err-XXXXXX";
-  const int outFd = mkstemp(outPath);
-  const int errFd = mkstemp(errPath);
-  RunResult result;
-  if (outFd < 0 || errFd < 0) {
-    ADD_FAILURE() << "cannot create temporary files";
-    return result;
-  }
-
-  std::vector<std::string> owned = {TOBOGGAN_EXECUTABLE};
-  for (std::string_view argument : arguments)
-    owned.emplace_back(argument);
-  std::vector<char*> argv;
-  for (std::string& argument : owned)
-    argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  const pid_t child = fork();
-  if (child == 0) {
-    // Never a real display or sound card, whatever the machine running the tests has.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    dup2(outFd, STDOUT_FILENO);
-    dup2(errFd, STDERR_FILENO);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(outFd);
-  close(errFd);
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  }
-  result.out = ReadAndRemove(outPath);
-  result.err = ReadAndRemove(errPath);
-  return result;
-}
-
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
 struct EndToEndCase {
   std::vector<std::string_view> arguments;
   int exitCode;
@@ -389,10 +359,16 @@ const EndToEndCase kEndToEndCases[] = {
     {{"race", "--seed", "3", "--help"}, 0, kUsageLine, ""},
     {{"--version"}, 0, "toboggan " TOBOGGAN_VERSION, ""},
     {{"--help", "--version"}, 0, kUsageLine, ""},
+    {{"scenario", "a.json"}, 2, "", "toboggan: a.json: cannot open the file"},
     {{"scenario", "a.json", "--data-dir", "/tmp/toboggan-cli-test"},
      2,
      "",
-     "toboggan: a.json: cannot open the file"},
+     "toboggan: --data-dir does not apply to scenario: it runs on a fresh data folder (see "
+     "toboggan --help)"},
+    {{"race", "--seed", "5", "--seed", "6"},
+     2,
+     "",
+     "toboggan: --seed is given more than once (see toboggan --help)"},
     {{"--seed", "1"}, 1, "", kNoDisplayLine},
     {{"screenshot", "--out", "/tmp/toboggan-cli-shot.png"},
      2,
@@ -421,7 +397,7 @@ const EndToEndCase kEndToEndCases[] = {
     {{"--version", "--dt=0"},
      2,
      "",
-     "toboggan: --dt expects a positive number of seconds, got '0' (see toboggan --help)"},
+     "toboggan: --dt expects a number of seconds from 0.0001 to 1, got '0' (see toboggan --help)"},
 };
 
 TEST(CommandLineEndToEndTest, ExitCodesAndFirstLines) {
