@@ -19,7 +19,7 @@ void ParticleEffect::Reflect(FieldVisitor& v) {
   v.Field("loop", loop);
   v.Field("playOnAwake", playOnAwake);
   v.Field("emissionRate", emissionRate);
-  v.Field("burstCount", burstCount);
+  v.Field("burstCount", burstCount, 0, kMaxParticles);
   v.Field("startColor", startColor);
   v.Field("startSize", startSize);
   v.Field("startSpeed", startSpeed);
@@ -28,7 +28,7 @@ void ParticleEffect::Reflect(FieldVisitor& v) {
   v.Field("spreadAngle", spreadAngle);
   v.Field("gravityModifier", gravityModifier);
   v.Field("simulationSpace", simulationSpace);
-  v.Field("maxParticles", maxParticles);
+  v.Field("maxParticles", maxParticles, 1, kMaxParticles);
   v.Field("randomSeed", randomSeed);
 }
 
@@ -122,7 +122,7 @@ void ParticleEffect::ClearSelf() {
 
 // The pool is sized when playback starts, never during a frame's simulation.
 void ParticleEffect::EnsurePool() {
-  const std::size_t capacity = static_cast<std::size_t>(std::max(maxParticles, 1));
+  const std::size_t capacity = static_cast<std::size_t>(std::clamp(maxParticles, 1, kMaxParticles));
   if (sim_->pool.size() == capacity) return;
   sim_->pool.assign(capacity, Particle{});
   sim_->oldest = 0;

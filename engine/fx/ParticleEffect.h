@@ -54,7 +54,11 @@ class ParticleEffect : public Component {
   bool playOnAwake = true;
   // Particles per second while playing.
   float emissionRate = 10.0f;
-  // Particles emitted at once when a cycle begins.
+  // The most particles one effect may hold or emit at once, so content cannot ask for a pool or a
+  // burst beyond what any effect needs.
+  static constexpr int kMaxParticles = 100000;
+
+  // Particles emitted at once when a cycle begins, 0 to kMaxParticles.
   int burstCount = 0;
   Color startColor = Color::white;
   float startSize = 1.0f;
@@ -67,7 +71,7 @@ class ParticleEffect : public Component {
   // Multiple of the world's gravity (9.81 m/s^2 down) pulling on each particle.
   float gravityModifier = 0.0f;
   ParticleSpace simulationSpace = ParticleSpace::World;
-  // Size of the particle pool; when it is full the oldest particle makes room.
+  // Size of the particle pool, 1 to kMaxParticles; when it is full the oldest particle makes room.
   int maxParticles = 100;
   // Seeds the spread of directions, so a run is the same every time.
   int randomSeed = 1;

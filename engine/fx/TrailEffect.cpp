@@ -15,7 +15,7 @@ void TrailEffect::Reflect(FieldVisitor& v) {
   v.Field("width", width);
   v.Field("color", color);
   v.Field("minVertexDistance", minVertexDistance);
-  v.Field("maxPoints", maxPoints);
+  v.Field("maxPoints", maxPoints, 2, kMaxPoints);
 }
 
 const MethodTable* TrailEffect::Methods() const {
@@ -53,7 +53,7 @@ void TrailEffect::DropExpired(double now) {
 
 void TrailEffect::Record(Vector3 position, double now) {
   Points& p = *points_;
-  const auto capacity = static_cast<std::size_t>(std::max(maxPoints, 2));
+  const auto capacity = static_cast<std::size_t>(std::clamp(maxPoints, 2, kMaxPoints));
   // The ring is sized once (again only if maxPoints changes), never per frame.
   if (p.ring.size() != capacity) {
     p.ring.assign(capacity, TrailPoint{});

@@ -29,7 +29,9 @@ class TrailEffect : public Component {
   Color color = Color::white;
   // The emitter must have moved this far (metres) from the last point before a new one is kept.
   float minVertexDistance = 0.1f;
-  // Points kept at most; when full, the oldest gives way.
+  // The most points a trail may keep, so content cannot ask for more than any trail needs.
+  static constexpr int kMaxPoints = 10000;
+  // Points kept at most, 2 to kMaxPoints; when full, the oldest gives way.
   int maxPoints = 64;
 
   void Reflect(FieldVisitor& v) override;
