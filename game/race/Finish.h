@@ -55,8 +55,6 @@ class Finish : public engine::Component {
   void OnTriggerEnter(engine::Collider& other) override;
   // Counts the cars whose arc length is past the line but that the trigger never saw.
   void LateUpdate() override;
-  // The line's arc length on the race's track; negative while the track is not built.
-  float LineDistance() const { return lineDistance_; }
 
   void Reflect(engine::FieldVisitor& v) override;
 
