@@ -66,6 +66,13 @@ bool Exec(sqlite3* db, const char* sql, std::string& problem) {
 }
 
 // Runs a statement that yields one row and returns its first column as integer or text.
+// The first sign of damage to the file's structure, or "ok". Rows that break the table's CHECK or
+// NOT NULL rules are not damage: they are odd rows, which reading leaves out and names.
+constexpr const char* kDamageCheck =
+    "SELECT coalesce((SELECT integrity_check FROM pragma_integrity_check WHERE integrity_check <> "
+    "'ok' AND integrity_check NOT LIKE 'CHECK constraint failed%' AND integrity_check NOT LIKE "
+    "'NULL value in %' LIMIT 1), 'ok')";
+
 template <typename T>
 std::optional<T> QueryOne(sqlite3* db, const char* sql, std::string& problem, int& code) {
   sqlite3_stmt* statement = nullptr;
@@ -180,7 +187,7 @@ int OpenReadOnly(const std::filesystem::path& file, sqlite3** db) {
 
 }  // namespace
 
-enum class StoredSettings::OpenOutcome { kOpened, kReadOnly, kBusy, kUnreadable };
+enum class StoredSettings::OpenOutcome { kOpened, kReadOnly, kBusy, kDamaged, kUnreadable };
 
 StoredSettings::StoredSettings(std::filesystem::path file) : file_(std::move(file)) { Open(); }
 
@@ -286,6 +293,9 @@ void StoredSettings::Open() {
           fmt::format("Stored settings file {} is in use ({}); settings are kept in memory only",
                       name, problem));
       return;
+    case OpenOutcome::kDamaged:
+      SalvageIntoFreshStore(name, problem);
+      return;
     case OpenOutcome::kUnreadable:
       break;
   }
@@ -355,6 +365,18 @@ StoredSettings::OpenOutcome StoredSettings::TryOpenExisting(bool readOnly, std::
     problem = fmt::format("schema version {}, expected {}", *schemaVersion, kSchemaVersion);
     return fail(OpenOutcome::kUnreadable);
   }
+  // A damaged file can read back fine and still lose what is written to it; what it holds is
+  // carried over to a fresh store instead.
+  const auto check = QueryOne<std::string>(db_, kDamageCheck, problem, code);
+  if (!check) return unreadable();
+  if (*check != "ok") {
+    problem = *check;
+    std::string salvageProblem;
+    int salvageCode = SQLITE_OK;
+    LoadValues(salvageProblem, salvageCode);  // keeps every row it reaches
+    Close();
+    return readOnly ? OpenOutcome::kReadOnly : OpenOutcome::kDamaged;
+  }
   if (!LoadValues(problem, code)) return unreadable();
 
   if (readOnly || sqlite3_db_readonly(db_, "main") == 1) {
@@ -366,6 +388,25 @@ StoredSettings::OpenOutcome StoredSettings::TryOpenExisting(bool readOnly, std::
   }
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return OpenOutcome::kOpened;
+}
+
+void StoredSettings::SalvageIntoFreshStore(const std::string& name, const std::string& problem) {
+  std::string moveProblem;
+  const auto aside = MoveAside(file_, moveProblem);
+  std::string freshProblem;
+  if (!aside || !TryCreateFresh(freshProblem)) {
+    Complain(fmt::format(
+        "Stored settings file {} is damaged ({}) and cannot be replaced ({}); the {} settings read "
+        "from it are kept in memory only",
+        name, problem, aside ? freshProblem : moveProblem, values_.size()));
+    return;
+  }
+  for (const auto& [key, value] : values_)
+    Persist(key, value);
+  Complain(fmt::format(
+      "Stored settings file {} is damaged ({}); moved it aside to {} and carried the {} settings "
+      "read from it over to a fresh store",
+      name, problem, aside->string(), values_.size()));
 }
 
 bool StoredSettings::TryCreateFresh(std::string& problem) {

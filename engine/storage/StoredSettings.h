@@ -68,6 +68,8 @@ class StoredSettings {
   void Complain(std::string line);
   OpenOutcome TryOpenExisting(bool readOnly, std::string& problem);
   bool TryCreateFresh(std::string& problem);
+  // Moves a damaged file aside and writes what was read from it into a fresh store.
+  void SalvageIntoFreshStore(const std::string& name, const std::string& problem);
   bool LoadValues(std::string& problem, int& code);
   bool PrepareStatements(std::string& problem);
   void Close();

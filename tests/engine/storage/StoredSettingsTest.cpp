@@ -495,6 +495,40 @@ INSTANTIATE_TEST_SUITE_P(
             "ignored 7 invalid entries: \"a\""}),
     [](const ::testing::TestParamInfo<BadRowCase>& info) { return info.param.name; });
 
+// A file whose pages are damaged (here: rows out of their key order) reads back fine but can lose
+// what is written to it. Its settings are carried over to a fresh store; the file goes aside.
+TEST_F(StoredSettingsTest, DamagedFileIsCarriedOverToAFreshStore) {
+  {
+    StoredSettings store(file_);
+    store.SetInt("CurrentLevel", 7);
+    store.SetString("apple", "green");
+  }
+  // Telling SQLite the keys sort without case puts the two stored rows out of order.
+  RunSql(file_,
+         "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, "
+         "'key TEXT PRIMARY KEY', 'key TEXT COLLATE NOCASE PRIMARY KEY') WHERE name = 'settings';");
+
+  {
+    StoredSettings store(file_);
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 7);
+    EXPECT_EQ(store.GetString("apple"), "green");
+    ASSERT_EQ(AsideFiles().size(), 1u);
+    const std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("is damaged (row not in PRIMARY KEY order"), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("carried the 2 settings"), std::string::npos) << errors[0];
+    store.SetInt("CurrentLevel", 8);
+  }
+  StoredSettings reopened(file_);
+  EXPECT_EQ(reopened.GetInt("CurrentLevel"), 8);
+  EXPECT_EQ(reopened.GetString("apple"), "green");
+  EXPECT_EQ(QueryInt(file_,
+                     "SELECT count(*) FROM pragma_integrity_check WHERE "
+                     "integrity_check = 'ok'"),
+            1);
+}
+
 // Drops root's power to write anywhere for as long as it lives, so a folder's permissions bind
 // this process as they bind a player's. Does nothing for an ordinary user.
 class Unprivileged {
