@@ -58,6 +58,15 @@ std::vector<MeshData> SplitIntoCells(const MeshData& mesh, float cellSize) {
   return pieces;
 }
 
+void ShowInWorldSpace(GameObject& owner, const MeshData& mesh, float cellSize,
+                      const std::string& name) {
+  Transform& transform = owner.transform();
+  transform.SetPosition(Vector3::zero);
+  transform.SetRotation(Quaternion::identity());
+  transform.SetLocalScale(Vector3::one);
+  Show(owner, mesh, cellSize, name);
+}
+
 void Show(GameObject& owner, const MeshData& mesh, float cellSize, const std::string& name) {
   auto* whole = owner.GetComponent<MeshRenderer>();
   if (!whole) return;

@@ -23,5 +23,10 @@ std::vector<MeshData> SplitIntoCells(const MeshData& mesh, float cellSize);
 // switched off. Nothing happens when `owner` has no MeshRenderer.
 void Show(GameObject& owner, const MeshData& mesh, float cellSize, const std::string& name);
 
+// Show for a mesh built in world space: `owner` itself is put back at the origin, unrotated and
+// unscaled, so the pieces draw where the mesh says.
+void ShowInWorldSpace(GameObject& owner, const MeshData& mesh, float cellSize,
+                      const std::string& name);
+
 }  // namespace MeshPieces
 }  // namespace engine

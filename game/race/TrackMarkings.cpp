@@ -70,12 +70,8 @@ void TrackMarkings::Start() {
     return;
   }
   const std::shared_ptr<engine::MeshData> mesh = BuildMesh(*holder->path(), *this);
-  // The mesh is in world space: the object itself stays at the origin.
-  transform().SetPosition(Vector3::zero);
-  transform().SetRotation(engine::Quaternion::identity());
-  transform().SetLocalScale(Vector3::one);
   // Drawn in pieces, so the renderer leaves out the paint that is out of view.
-  engine::MeshPieces::Show(gameObject(), *mesh, kPieceSize, meshName);
+  engine::MeshPieces::ShowInWorldSpace(gameObject(), *mesh, kPieceSize, meshName);
 }
 
 void TrackMarkings::Reflect(engine::FieldVisitor& v) {

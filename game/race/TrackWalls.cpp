@@ -97,12 +97,8 @@ void TrackWalls::Start() {
     return;
   }
   const std::shared_ptr<engine::MeshData> mesh = BuildMesh(*holder->path(), *this);
-  // The mesh is in world space: the object itself stays at the origin.
-  transform().SetPosition(Vector3::zero);
-  transform().SetRotation(engine::Quaternion::identity());
-  transform().SetLocalScale(Vector3::one);
   // Drawn in pieces, so the renderer leaves out the walls that are out of view.
-  engine::MeshPieces::Show(gameObject(), *mesh, kPieceSize, meshName);
+  engine::MeshPieces::ShowInWorldSpace(gameObject(), *mesh, kPieceSize, meshName);
 }
 
 void TrackWalls::Reflect(engine::FieldVisitor& v) {
