@@ -1,26 +1,6 @@
 # Writes content/scenes/loading.json, the scene the game opens with. Run it from the content folder.
-import json,re
-def compact(obj, header):
-    s=json.dumps(obj,indent=1,ensure_ascii=False)
-    s=re.sub(r'\[\s*((?:"[^"\n]*"|-?[\d.e-]+|true|false)(?:,\s*(?:"[^"\n]*"|-?[\d.e-]+|true|false))*)\s*\]', lambda m: "["+re.sub(r',\s*',', ',m.group(1))+"]", s)
-    return "// "+header+"\n"+s+"\n"
-def comp(t, **fields):
-    c={"type":t}
-    if fields: c["fields"]=fields
-    return c
-def obj(name, components=(), children=(), pos=None, rot=None, active=True, tag=None):
-    o={"name":name}
-    if tag: o["tag"]=tag
-    if not active: o["active"]=False
-    t={}
-    if pos is not None: t["position"]=pos
-    if rot is not None: t["rotation"]=rot
-    if t: o["transform"]=t
-    if components: o["components"]=list(components)
-    if children: o["children"]=list(children)
-    return o
-def rect(amin,amax,pos=(0,0),size=(0,0),pivot=(0.5,0.5)):
-    return comp("RectTransform",anchorMin=list(amin),anchorMax=list(amax),anchoredPosition=list(pos),sizeDelta=list(size),pivot=list(pivot))
+from scene_json import compact as _compact, comp, obj, rect
+def compact(obj, header): return _compact(obj, header, ascii_only=False)
 def label(name, anchor, pos, size, text, font, color=(1,1,1,1), align="MiddleCenter"):
     return obj(name, [rect(anchor, anchor, pos, size), comp("Text", text=text, fontSize=font, color=list(color), alignment=align)])
 def shape(name, anchor, pos, size, sprite, color, children=()):

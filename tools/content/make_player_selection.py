@@ -1,30 +1,6 @@
 # Writes content/scenes/player_selection.json, the main menu. Run it from the content folder.
-import json, re
+from scene_json import compact, comp, obj, rect
 
-def compact(obj, header):
-    s = json.dumps(obj, indent=1)
-    s = re.sub(r'\[\s*((?:"[^"\n]*"|-?[\d.e-]+|true|false)(?:,\s*(?:"[^"\n]*"|-?[\d.e-]+|true|false))*)\s*\]',
-               lambda m: "[" + re.sub(r',\s*', ', ', m.group(1)) + "]", s)
-    return "// " + header + "\n" + s + "\n"
-def comp(t, **fields):
-    c = {"type": t}
-    if fields: c["fields"] = fields
-    return c
-def obj(name, components=(), children=(), pos=None, rot=None, scale=None, active=True, tag=None):
-    o = {"name": name}
-    if tag: o["tag"] = tag
-    if not active: o["active"] = False
-    t = {}
-    if pos is not None: t["position"] = pos
-    if rot is not None: t["rotation"] = rot
-    if scale is not None: t["scale"] = scale
-    if t: o["transform"] = t
-    if components: o["components"] = list(components)
-    if children: o["children"] = list(children)
-    return o
-def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return comp("RectTransform", anchorMin=list(amin), anchorMax=list(amax), anchoredPosition=list(pos),
-                sizeDelta=list(size), pivot=list(pivot))
 def call(target, method, argument=None, component=None):
     c = {"target": target, "method": method}
     if component: c["component"] = component

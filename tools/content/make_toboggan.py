@@ -5,32 +5,16 @@
 # before it along the track is attached. Its markers P0..P4 run in driving order from the end link
 # (P0) to the origin (P4), so neighbouring modules share a joint point, which the generator keeps
 # once: a track of n modules has 4n + 1 waypoints.
-import json, math, re
-
-def compact(obj, header):
-    s = json.dumps(obj, indent=1)
-    s = re.sub(r'\[\s*((?:"[^"\n]*"|-?[\d.e-]+|true|false)(?:,\s*(?:"[^"\n]*"|-?[\d.e-]+|true|false))*)\s*\]',
-               lambda m: "[" + re.sub(r',\s*', ', ', m.group(1)) + "]", s)
-    return "// " + header + "\n" + s + "\n"
-
-def comp(t, **fields):
-    c = {"type": t}
-    if fields: c["fields"] = fields
-    return c
-
+import math
+import scene_json
+from scene_json import compact, comp, rect
 def obj(name, components=(), children=(), pos=None, rot=None, scale=None, active=True, layer=None, tag=None):
-    o = {"name": name}
-    if tag: o["tag"] = tag
-    if layer is not None: o["layer"] = layer
-    if not active: o["active"] = False
-    t = {}
-    if pos is not None: t["position"] = [round(x, 4) for x in pos]
-    if rot is not None: t["rotation"] = [round(x, 3) for x in rot]
-    if scale is not None: t["scale"] = [round(x, 4) for x in scale]
-    if t: o["transform"] = t
-    if components: o["components"] = list(components)
-    if children: o["children"] = list(children)
-    return o
+    # Transforms are rounded so the written modules stay short and stable.
+    rounded = lambda v, d: None if v is None else [round(x, d) for x in v]
+    return scene_json.obj(name, components, children, rounded(pos, 4), rounded(rot, 3), rounded(scale, 4), active, tag, layer)
+
+
+
 
 def box(name, pos, scale, color, rot=None, layer=None, solid=False):
     components = [comp("MeshRenderer", mesh="box", color=list(color))]
@@ -167,9 +151,6 @@ write("prefabs/toboggan_sled.json", sled, "Toboggan sled: a wooden toboggan and 
 
 # ---------------------------------------------------------------------------------------------
 # The scene.
-def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return comp("RectTransform", anchorMin=list(amin), anchorMax=list(amax), anchoredPosition=list(pos),
-                sizeDelta=list(size), pivot=list(pivot))
 
 def pine(name, pos, height=1.0):
     return obj(name, children=[
