@@ -74,6 +74,18 @@ float HalfViewHeight(const CameraView& view) {
   return std::tan(0.5f * Mathf::Clamp(view.verticalFovDegrees, 1.0f, 179.0f) * Mathf::Deg2Rad);
 }
 
+// The world-space sphere around a mesh drawn with `model`: its bounds, grown by the largest axis
+// scale.
+struct WorldSphere {
+  glm::vec3 centre;
+  float radius;
+};
+WorldSphere BoundsInWorld(const glm::mat4& model, const GpuMesh& mesh) {
+  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+  return {glm::vec3(model * glm::vec4(mesh.boundsCentre, 1.0f)), mesh.boundsRadius * scale};
+}
+
 // Where the eye is when a scene has no camera: at the origin, looking ahead.
 CameraView DefaultView(float aspect) {
   return CameraView::Make(Vector3::zero, Quaternion::identity(), 60.0f, aspect, 0.3f, 1000.0f);
@@ -274,11 +286,7 @@ bool Renderer::DrawShadowMap(const RenderSettings& settings, const Environment& 
     const GpuMesh* gpu = meshes_.Get(entry->mesh);
     if (!gpu) continue;
     const glm::mat4 model = ViewMath::ModelMatrix(renderer->transform());
-    const float scale =
-        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                  glm::length(glm::vec3(model[2]))});
-    const glm::vec3 centre = glm::vec3(model * glm::vec4(gpu->boundsCentre, 1.0f));
-    const float radius = gpu->boundsRadius * scale;
+    const auto [centre, radius] = BoundsInWorld(model, *gpu);
     if (!ViewMath::SphereInView(shadowViewProjection_, centre, radius)) continue;
     // Round meshes by their size in the map: the same stand-ins as on screen.
     if (!entry->coarser.empty()) gpu = meshes_.Get(entry->ForScreenHeight(2.0f * radius / range));
@@ -404,11 +412,7 @@ void Renderer::CollectMeshes(bool transparent) {
     const glm::mat4 model = ViewMath::ModelMatrix(renderer->transform());
     // Meshes wholly behind the eye, beside the view or past the far plane are not drawn; on a
     // software rasteriser every draw has a real cost.
-    const float scale =
-        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                  glm::length(glm::vec3(model[2]))});
-    const glm::vec3 centre = glm::vec3(model * glm::vec4(gpu->boundsCentre, 1.0f));
-    const float radius = gpu->boundsRadius * scale;
+    const auto [centre, radius] = BoundsInWorld(model, *gpu);
     if (!ViewMath::SphereInView(view_.viewProjection, centre, radius)) {
       ++stats_.meshesCulled;
       continue;

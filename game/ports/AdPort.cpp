@@ -15,22 +15,6 @@ constexpr std::array<std::pair<RewardKind, std::string_view>, 3> kRewardNames{{
     {RewardKind::SkipLevel, "SkipLevel"},
 }};
 
-class NoAds final : public AdPort {
- public:
-  void ShowInterstitialAd() override {}
-  void ShowRewardedVideoAd(RewardKind) override {}
-  void SetCharacterIndexToUnlock(int) override {}
-  void SetFrameIndexToUnlock(int) override {}
-  void ShowBanner() override {}
-  void HideBanner() override {}
-  void ShowRect() override {}
-  void HideRect() override {}
-  void SetAdLoadingScreen(bool) override {}
-  bool AdsPaused() const override { return false; }
-  bool IsVisitedFromGame() const override { return false; }
-  engine::AudioSource* PlayerAudio() const override { return nullptr; }
-};
-
 }  // namespace
 
 std::string_view RewardKindName(RewardKind kind) {

@@ -53,6 +53,24 @@ class AdPort {
   ~AdPort() = default;
 };
 
+// The ad controller that shows nothing and grants nothing: what callers get while none is
+// registered, and a base for stand-ins that watch only some of the calls.
+class NoAds : public AdPort {
+ public:
+  void ShowInterstitialAd() override {}
+  void ShowRewardedVideoAd(RewardKind) override {}
+  void SetCharacterIndexToUnlock(int) override {}
+  void SetFrameIndexToUnlock(int) override {}
+  void ShowBanner() override {}
+  void HideBanner() override {}
+  void ShowRect() override {}
+  void HideRect() override {}
+  void SetAdLoadingScreen(bool) override {}
+  bool AdsPaused() const override { return false; }
+  bool IsVisitedFromGame() const override { return false; }
+  engine::AudioSource* PlayerAudio() const override { return nullptr; }
+};
+
 using Ads = Port<AdPort>;
 
 }  // namespace game

@@ -6,21 +6,7 @@
 namespace game::testing {
 
 // An ad controller that does nothing; the tests' stand-ins override what they watch.
-class AdStandIn : public AdPort {
- public:
-  void ShowInterstitialAd() override {}
-  void ShowRewardedVideoAd(RewardKind) override {}
-  void SetCharacterIndexToUnlock(int) override {}
-  void SetFrameIndexToUnlock(int) override {}
-  void ShowBanner() override {}
-  void HideBanner() override {}
-  void ShowRect() override {}
-  void HideRect() override {}
-  void SetAdLoadingScreen(bool) override {}
-  bool AdsPaused() const override { return false; }
-  bool IsVisitedFromGame() const override { return false; }
-  engine::AudioSource* PlayerAudio() const override { return nullptr; }
-};
+using AdStandIn = NoAds;
 
 // A tutorial that keeps its flags and counts the hints it was asked to hide.
 class TutorialStandIn : public TutorialPort {
