@@ -13,6 +13,9 @@ namespace engine {
 Runtime::Runtime(const RuntimeOptions& options)
     : screenSize_(options.screenSize),
       settings_(std::make_unique<StoredSettings>(options.dataDirectory / "settings.db")),
+      notificationCenter_(std::make_unique<LocalNotificationCenter>(
+          options.dataDirectory / "notifications.json", clock_)),
+      notifications_(notificationCenter_.get()),
       world_(std::make_unique<World>(options.seed)) {
   world_->time().fixedDeltaTime = options.fixedDeltaTime;
   RegisterUiComponents(registry_);
@@ -29,6 +32,7 @@ Runtime::Runtime(const RuntimeOptions& options)
   world_->AddSystem(physics_);
   world_->AddSystem(cameras_);
   world_->AddSystem(audio_);
+  world_->AddSystem(notificationDelivery_);
   Tweens(*world_);  // the world owns its tween service
   ui_.SetScreenSize(static_cast<int>(screenSize_.x), static_cast<int>(screenSize_.y));
   input_.onPointer = [this](const PointerState& p) {
@@ -54,6 +58,21 @@ Runtime::Runtime(const RuntimeOptions& options)
       names.push_back(Value(HapticPatternName(p)));
     return Value(std::move(names));
   });
+  world_->Provide<WallClock>(clock_);
+  world_->Provide<LocalNotificationService>(notifications_);
+  AddRecordSource("notifications", [this] {
+    Value::List lines;
+    for (const RecordingNotifications::Request& request : notifications_.TakeNew())
+      lines.push_back(Value(DescribeRequest(request)));
+    return Value(std::move(lines));
+  });
+  // What waits in the schedule now, soonest first.
+  AddRecordSource("notifications.pending", [this] {
+    Value::List identifiers;
+    for (const LocalNotification& n : notificationCenter_->schedule().pending())
+      identifiers.push_back(Value(n.identifier));
+    return Value(std::move(identifiers));
+  });
   AddRecordSource("urls", [this] {
     Value::List urls;
     for (std::string& url : browser_.TakeNew())
@@ -65,6 +84,11 @@ Runtime::Runtime(const RuntimeOptions& options)
 Runtime::~Runtime() {
   world_.reset();
   settings_->Flush();
+}
+
+void Runtime::NotificationDelivery::PollEvents(World&) {
+  // Input runs first in the event phase, so this frame's focus changes are already applied.
+  runtime.notificationCenter().Deliver(!runtime.input().focused());
 }
 
 void Runtime::AddRecordSource(std::string name, std::function<Value()> take) {

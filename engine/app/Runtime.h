@@ -19,6 +19,7 @@
 #include "engine/services/Browser.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/Haptics.h"
+#include "engine/services/LocalNotifications.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/ui/UiSystem.h"
 
@@ -51,6 +52,10 @@ class Runtime {
   RecordingHaptics& haptics() { return haptics_; }
   ApplicationService& application() { return application_; }
   RecordingBrowser& browser() { return browser_; }
+  // Local notifications as game code sees them (every request recorded), and the schedule behind
+  // them in the data folder.
+  RecordingNotifications& notifications() { return notifications_; }
+  LocalNotificationCenter& notificationCenter() { return *notificationCenter_; }
   StoredSettings& settings() { return *settings_; }
   ComponentRegistry& registry() { return registry_; }
   Vector2 screenSize() const { return screenSize_; }
@@ -78,6 +83,16 @@ class Runtime {
   RecordingBrowser browser_;
   std::unique_ptr<StoredSettings> settings_;
   std::map<std::string, std::function<Value()>> records_;
+  SystemWallClock clock_;
+  // Hands the reminders that come due to the desktop, in each frame's event phase.
+  struct NotificationDelivery final : FrameSystem {
+    explicit NotificationDelivery(Runtime& owner) : runtime(owner) {}
+    void PollEvents(World& world) override;
+    Runtime& runtime;
+  };
+  std::unique_ptr<LocalNotificationCenter> notificationCenter_;
+  RecordingNotifications notifications_;
+  NotificationDelivery notificationDelivery_{*this};
   // Last, so it goes first: components may still reach the systems and services above while the
   // world tears down.
   std::unique_ptr<World> world_;

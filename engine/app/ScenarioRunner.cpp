@@ -75,6 +75,8 @@ class Scenario {
     if (step.contains("until")) return Until(i, step);
     if (step.contains("pointer")) return Pointer(i, step);
     if (step.contains("key")) return Key(i, step);
+    if (step.contains("focus")) return Focus(i, step);
+    if (step.contains("minimise")) return Minimise(i, step);
     if (step.contains("click")) return Click(i, step);
     if (step.contains("set")) return Set(i, step);
     if (step.contains("call")) return Call(i, step);
@@ -145,6 +147,21 @@ class Scenario {
     AllowKeys(Where(i), step, {"key"});
     if (step["key"] != "back") Fail(Where(i), "key must be \"back\"");
     rt_.input().PushBack();
+  }
+
+  // The window gaining or losing focus, as when the player switches to another program and back;
+  // delivered in the next frame's event phase.
+  void Focus(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"focus"});
+    if (!step["focus"].is_boolean()) Fail(Where(i), "focus must be true or false");
+    rt_.input().PushFocus(step["focus"].get<bool>());
+  }
+
+  // The window being minimised (true) or restored (false): the game pauses and resumes.
+  void Minimise(std::size_t i, const json& step) {
+    AllowKeys(Where(i), step, {"minimise"});
+    if (!step["minimise"].is_boolean()) Fail(Where(i), "minimise must be true or false");
+    rt_.input().PushPause(step["minimise"].get<bool>());
   }
 
   void Pointer(std::size_t i, const json& step) {

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Browser.h"
+#include "engine/services/DesktopNotifications.h"
 #include "engine/storage/DataDirectory.h"
 
 namespace engine {
@@ -157,8 +158,10 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   }
   // Before the session: the world holds on to it until the session ends.
   DesktopBrowser browser;
+  DesktopNotificationPresenter notificationPresenter;
   PlaySession play(sessionOptions);
   play.world().Provide<BrowserService>(browser);
+  play.runtime().notificationCenter().SetPresenter(&notificationPresenter);
   if (!play.renderer().ok()) {
     err << "toboggan: cannot draw with this OpenGL driver: " << play.renderer().error() << '\n';
     return 1;
