@@ -6,6 +6,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/serial/SceneLoader.h"
+#include "game/cloud/Notifications.h"
 #include "game/flow/ButtonClickSound.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/GameConstants.h"
@@ -126,6 +127,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::DisplayFrameRate>();
   registry.Register<game::SpringScaleAnimation>();
   registry.Register<game::UIOverlap>();
+  registry.Register<game::Notifications>();
 }
 
 }  // namespace
