@@ -158,7 +158,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   }
   // Before the session: the world holds on to it until the session ends.
   DesktopBrowser browser;
-  DesktopNotificationPresenter notificationPresenter;
+  DesktopNotificationPresenter notificationPresenter(WindowOptions{}.title);
   PlaySession play(sessionOptions);
   play.world().Provide<BrowserService>(browser);
   play.runtime().notificationCenter().SetPresenter(&notificationPresenter);

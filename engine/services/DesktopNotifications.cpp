@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -26,6 +28,16 @@ bool SessionBusKnown() {
          std::filesystem::exists(std::filesystem::path(runtime) / "bus", ignored);
 }
 
+// The bus carries UTF-8 only: a text that is not (content or a stored schedule gone wrong) would
+// make the whole call invalid, so its broken bytes are shown as replacement characters instead.
+std::string ValidUtf8(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+  gchar* mended = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string result = mended;
+  g_free(mended);
+  return result;
+}
+
 std::string TakeMessage(GError* error) {
   std::string message = error ? error->message : "unknown error";
   if (error) g_error_free(error);
@@ -41,7 +53,8 @@ struct DesktopNotificationPresenter::Bus {
   }
 };
 
-DesktopNotificationPresenter::DesktopNotificationPresenter() = default;
+DesktopNotificationPresenter::DesktopNotificationPresenter(std::string applicationName)
+    : applicationName_(std::move(applicationName)) {}
 DesktopNotificationPresenter::~DesktopNotificationPresenter() = default;
 
 bool DesktopNotificationPresenter::Connect() {
@@ -93,9 +106,10 @@ void DesktopNotificationPresenter::Show(const LocalNotification& notification) {
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string("im.received"));
   // The icon names are a phone's resources; the desktop shows its own default icon.
-  GVariant* arguments =
-      g_variant_new("(susssasa{sv}i)", "Toboggan", 0u, "", notification.title.c_str(),
-                    notification.text.c_str(), &actions, &hints, -1);
+  const std::string title = ValidUtf8(notification.title);
+  const std::string text = ValidUtf8(notification.text);
+  GVariant* arguments = g_variant_new("(susssasa{sv}i)", applicationName_.c_str(), 0u, "",
+                                      title.c_str(), text.c_str(), &actions, &hints, -1);
   // No reply is awaited: the call leaves on GLib's own thread and never holds up a frame.
   g_dbus_connection_call(bus_->connection, kService, kPath, kService, "Notify", arguments, nullptr,
                          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);

@@ -12,7 +12,8 @@ namespace engine {
 // session bus or a notification service it logs one line and shows nothing from then on.
 class DesktopNotificationPresenter final : public NotificationPresenter {
  public:
-  DesktopNotificationPresenter();
+  // `applicationName` is what the desktop shows as the sender.
+  explicit DesktopNotificationPresenter(std::string applicationName);
   ~DesktopNotificationPresenter() override;
   DesktopNotificationPresenter(const DesktopNotificationPresenter&) = delete;
   DesktopNotificationPresenter& operator=(const DesktopNotificationPresenter&) = delete;
@@ -23,6 +24,7 @@ class DesktopNotificationPresenter final : public NotificationPresenter {
   struct Bus;
   bool Connect();
 
+  std::string applicationName_;
   std::unique_ptr<Bus> bus_;
   bool tried_ = false;
 };
