@@ -88,7 +88,7 @@ Runtime::~Runtime() {
 
 void Runtime::NotificationDelivery::PollEvents(World&) {
   // Input runs first in the event phase, so this frame's focus changes are already applied.
-  runtime.notificationCenter().Deliver(!runtime.input().focused());
+  runtime.notificationCenter().Deliver(runtime.input().inBackground());
 }
 
 void Runtime::AddRecordSource(std::string name, std::function<Value()> take) {

@@ -41,6 +41,7 @@ void InputSystem::PollEvents(World& world) {
         world.SendApplicationFocus(e.flag);
         break;
       case RawEvent::Kind::Pause:
+        paused_ = e.flag;
         world.SendApplicationPause(e.flag);
         break;
       case RawEvent::Kind::Back:

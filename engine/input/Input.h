@@ -38,6 +38,10 @@ class InputSystem : public FrameSystem {
   bool GetPointerUp() const { return pointer_.releasedThisFrame; }
   Vector2 pointerPosition() const { return pointer_.position; }
   bool focused() const { return focused_; }
+  // Whether the application is paused (minimised on a desktop).
+  bool paused() const { return paused_; }
+  // Out of the player's sight: without focus or paused.
+  bool inBackground() const { return !focused_ || paused_; }
   bool GetBackKeyDown() const { return backPressedThisFrame_; }
 
   // Called at the end of each event phase with the new pointer state (the UI event system
@@ -60,6 +64,7 @@ class InputSystem : public FrameSystem {
   std::vector<RawEvent> applying_;
   PointerState pointer_;
   bool focused_ = true;
+  bool paused_ = false;
   bool backPressedThisFrame_ = false;
 };
 
