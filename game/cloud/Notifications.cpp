@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
 #include "engine/services/LocalNotifications.h"
@@ -35,6 +36,10 @@ void Notifications::OnEnable() {
   initialized_ = true;
   if (engine::LocalNotificationService* service = ServiceOf(world())) service->Initialize();
   SetupFirstLaunchDate();
+  // A launch brings the player back as a return to the game does: a phone hands a starting game
+  // the focus, so the reminder that opened it shows and the reminders of an earlier visit go.
+  const engine::InputSystem* input = engine::InputSystem::Of(world());
+  if (!input || !input->inBackground()) Return();
 }
 
 void Notifications::OnApplicationFocus(bool focused) {

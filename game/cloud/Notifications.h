@@ -26,8 +26,8 @@ inline std::span<const engine::EnumEntry> EnumEntries(NotificationInterval) {
 }
 
 // Reminds a player who left to come back: each time the game goes to the background (loses focus
-// or is minimised) it schedules a fresh set of reminders, and each return cancels them all. Lives
-// for the whole run from the loading scene on.
+// or is minimised) it schedules a fresh set of reminders, and each return cancels them all; a
+// launch in front counts as a return. Lives for the whole run from the loading scene on.
 class Notifications final : public Singleton<Notifications> {
   TOBOGGAN_COMPONENT(Notifications)
 

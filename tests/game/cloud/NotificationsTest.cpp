@@ -10,6 +10,7 @@
 #include "../GameWorld.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/LocalNotifications.h"
 #include "engine/ui/Text.h"
@@ -240,10 +241,46 @@ TEST_F(NotificationsTest, ReturningCancelsEverythingAndShowsWhatOpenedTheGame) {
   EXPECT_EQ(openText.text, "from a reminder");
   EXPECT_TRUE(service.pending().empty());
 
-  EXPECT_EQ(Describe(service.requests()),
-            (std::vector<std::string>{"initialize", "schedule min1_1", "schedule min1_2",
-                                      "cancel all", "cancel all", "schedule day3_3",
-                                      "schedule min1_1", "schedule min1_2", "cancel all"}));
+  EXPECT_EQ(
+      Describe(service.requests()),
+      (std::vector<std::string>{"initialize", "cancel all", "schedule min1_1", "schedule min1_2",
+                                "cancel all", "cancel all", "schedule day3_3", "schedule min1_1",
+                                "schedule min1_2", "cancel all"}));
+}
+
+// A game that starts in front has been returned to: the reminder that opened it shows and what an
+// earlier visit scheduled goes. One that starts behind another window waits for the focus.
+TEST_F(NotificationsTest, LaunchInFrontCountsAsAReturn) {
+  for (const bool inFront : {true, false}) {
+    SCOPED_TRACE(inFront ? "launched in front" : "launched in the background");
+    testing::GameWorld fresh;
+    engine::InputSystem input;
+    fresh.world->AddSystem(input);
+    engine::RecordingNotifications recorder;
+    fresh.world->Provide<engine::WallClock>(clock);
+    fresh.world->Provide<engine::LocalNotificationService>(recorder);
+    recorder.Schedule(Expected("day3_3", kLaunch + days{3}));
+    LocalNotification opener = Expected("min1_1", kLaunch - minutes{1});
+    opener.data = "from a reminder";
+    recorder.SetOpened(opener);
+    if (!inFront) input.PushFocus(false);
+    fresh.world->Step(kDt);
+
+    engine::Text& openText = fresh.world->CreateObject("OpenText").AddComponent<engine::Text>();
+    engine::GameObject& holder = fresh.world->CreateObject("Notifications");
+    holder.SetActive(false);
+    Notifications& n = holder.AddComponent<Notifications>();
+    n.OpenText = openText;
+    holder.SetActive(true);
+    fresh.world->Step(kDt);
+
+    EXPECT_EQ(openText.text, inFront ? "from a reminder" : "");
+    EXPECT_EQ(recorder.pending().empty(), inFront);
+    input.PushFocus(true);
+    fresh.world->Step(kDt);
+    EXPECT_EQ(openText.text, "from a reminder");
+    EXPECT_TRUE(recorder.pending().empty());
+  }
 }
 
 TEST_F(NotificationsTest, OnlyTheFirstInstanceInitializesAndSchedules) {
@@ -255,7 +292,7 @@ TEST_F(NotificationsTest, OnlyTheFirstInstanceInitializesAndSchedules) {
   EXPECT_EQ(live.size(), 1u);
   game.world->SendApplicationFocus(false);
   game.world->SendApplicationFocus(true);
-  std::vector<std::string> expected{"initialize"};
+  std::vector<std::string> expected{"initialize", "cancel all"};
   for (int day = 3; day <= 30; day += 3)
     expected.push_back("schedule day3_" + std::to_string(day));
   expected.push_back("cancel all");
