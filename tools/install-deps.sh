@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libstb-dev libimgui-dev
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libglib2.0-dev
+  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libglib2.0-dev dbus-daemon
   fonts-comfortaa fonts-dejavu-core clang-format
 )
 
