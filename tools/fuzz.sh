@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of tests/fuzz for SECONDS each, side by side: the scene loader with the
-# game's components, the scenario runner, and the stored-settings loader over arbitrary database
-# files. Builds them first (the fuzz preset: clang, libFuzzer, AddressSanitizer and UBSan).
+# game's components, the scenario runner, the stored-settings loader over arbitrary database
+# files, and the notification schedule (with the date reader) over arbitrary files. Builds them
+# first (the fuzz preset: clang, libFuzzer, AddressSanitizer and UBSan).
 #
 # Each run starts from the seeds: content/ and tests/scenarios/ and, for the store, stores
 # written by the store code itself (a corpus kept from run to run would make the first pass over
@@ -27,7 +28,7 @@ command -v clang++ >/dev/null || { echo "fuzz: clang++ is not on the PATH" >&2; 
 
 jobs=${JOBS:-$(nproc)}
 timeout=${FUZZ_TIMEOUT:-25}
-targets=(${FUZZ_TARGETS:-scene scenario settings})
+targets=(${FUZZ_TARGETS:-scene scenario settings notifications})
 build=build/fuzz
 
 mkdir -p "$build/logs"
@@ -48,6 +49,18 @@ while IFS= read -r file; do
 done < <(find content tests/scenarios/scenes -name '*.json')
 cp tests/scenarios/*.json "$seeds/scenario/"
 "$build/tests/fuzz/fuzz_settings_seeds" "$seeds/settings"
+# A schedule as the game writes it, and dates in the forms the game reads.
+mkdir -p "$seeds/notifications"
+printf '%s' '{"notifications": [{"identifier": "day3_3", "title": "Toboggan", "text": "Come back",
+ "smallIcon": "icon_0", "largeIcon": "notif_day3_3", "data": "", "fireTime": "2026-12-28T14:32:28Z"},
+ {"identifier": "day3_6", "title": "Toboggan", "text": "Race!", "smallIcon": "icon_0",
+ "largeIcon": "notif_day3_6", "data": "", "fireTime": "2026-12-31T14:32:28Z"}]}' \
+  >"$seeds/notifications/schedule.json"
+i=0
+for date in "2026-12-25T14:32:28Z" "12/25/2026 2:32:28 PM" "25.12.2026 14:32" \
+            "2026/12/25 14:32:28" "2026-12-25 14:32:28+05:30" "2026-12-25T14:32:28.5-0500"; do
+  printf '%s' "$date" >"$seeds/notifications/date$((i++))"
+done
 
 # One dictionary for the JSON targets: every name the content and the scenarios use (keys,
 # component types, object paths), so mutations speak the files' own words.
