@@ -35,8 +35,15 @@ const MethodTable* Animator::Methods() const {
   return &table;
 }
 
+void Animator::ReserveStorage() {
+  constexpr std::size_t kPendingKept = 8;
+  asked_->history.reserve(kHistoryKept);
+  asked_->pending.reserve(kPendingKept);
+}
+
 void Animator::SetTrigger(const std::string& name) {
   Asked& a = *asked_;
+  if (a.history.size() == kHistoryKept) a.history.erase(a.history.begin());
   a.history.push_back(name);
   ++a.triggerCounts[name];
   if (std::find(a.pending.begin(), a.pending.end(), name) == a.pending.end())

@@ -53,12 +53,14 @@ class Animator : public Component {
   void SetFloat(const std::string& name, float value);
   float GetFloat(const std::string& name) const;
 
-  // Every trigger set since the animator began, oldest first.
+  // The latest triggers set (up to kHistoryKept), oldest first.
+  static constexpr std::size_t kHistoryKept = 64;
   const std::vector<std::string>& triggerHistory() const { return asked_->history; }
   // How often a trigger has been set.
   int TriggerCount(const std::string& name) const;
   const std::string& state() const { return asked_->entered ? asked_->state : defaultState; }
 
+  void ReserveStorage() override;
   void OnEnable() override;
 
  private:

@@ -23,7 +23,16 @@ void RecordingHaptics::Initialize() {
   if (forwardTo_) forwardTo_->Initialize();
 }
 
+RecordingHaptics::RecordingHaptics(HapticsService* forwardTo) : forwardTo_(forwardTo) {
+  requests_.reserve(kKept);
+}
+
 void RecordingHaptics::Play(HapticPattern pattern) {
+  if (requests_.size() == kKept) {
+    constexpr std::size_t dropped = kKept / 2;
+    requests_.erase(requests_.begin(), requests_.begin() + dropped);
+    taken_ = taken_ > dropped ? taken_ - dropped : 0;
+  }
   requests_.push_back(pattern);
   if (forwardTo_) forwardTo_->Play(pattern);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,14 +24,16 @@ class HapticsService {
 // runner ("haptics" records), and hands them on to another service if one is given.
 class RecordingHaptics final : public HapticsService {
  public:
-  explicit RecordingHaptics(HapticsService* forwardTo = nullptr) : forwardTo_(forwardTo) {}
+  explicit RecordingHaptics(HapticsService* forwardTo = nullptr);
 
   void Initialize() override;
   void Play(HapticPattern pattern) override;
 
   const std::vector<HapticPattern>& requests() const { return requests_; }
   int initializeCount() const { return initializeCount_; }
-  // The requests since the previous call.
+  // The requests since the previous call. Only the latest `kKept` requests are remembered, so a
+  // long session's record stays small and a request never allocates.
+  static constexpr std::size_t kKept = 1024;
   std::vector<HapticPattern> TakeNew();
 
  private:

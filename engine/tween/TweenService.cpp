@@ -70,7 +70,17 @@ class TweenServiceHost final : public Component {
 
 }  // namespace
 
-TweenService::TweenService(World& world) : world_(&world) { world.AddSystem(*this); }
+TweenService::TweenService(World& world) : world_(&world) {
+  // Slots for the tweens a race keeps alive at once, made up front so that a new tween in the
+  // middle of a race allocates nothing; the first free slot handed out is slot 0.
+  constexpr std::uint32_t kReadySlots = 128;
+  slots_.resize(kReadySlots);
+  free_.reserve(kReadySlots * 2);
+  retired_.reserve(kReadySlots * 2);
+  for (std::uint32_t index = kReadySlots; index-- > 0;)
+    free_.push_back(index);
+  world.AddSystem(*this);
+}
 
 TweenService::~TweenService() { world_->RemoveSystem(*this); }
 
