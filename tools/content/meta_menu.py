@@ -96,7 +96,7 @@ def _day(i, kind, amount):
                                                                     texts, active=active)
     day_text = lambda color: [_label("Day", (0.5, 1), (0, -45), (240, 60), "DAY %d" % (i + 1), 44, color=color),
                               _label("Reward", (0.5, 0.5), (0, -15), (size[0] - 20, 110), _reward_text(kind, amount), 38, color=color)]
-    return obj("Day%d" % i, [rect((0.5, 1), (0.5, 1), (x, y - 330), size)], [
+    return obj("Day%d" % i, [rect((0.5, 1), (0.5, 1), (x, y - 370), size)], [
         body("Lock", "rounded", [0.8, 0.83, 0.88, 1], day_text([0.35, 0.38, 0.45, 1]) + [
             _blob("Padlock", (0, -95) if not wide else (300, 0), (56, 50), "rounded_grey")], True),
         body("Claim", "rounded_gold", WHITE, day_text(WHITE) + [
