@@ -39,6 +39,19 @@ void AnimalClaimSystem::Start() {
     Show(panel, false);
     return;
   }
+  if (currentIndex < 0) {
+    engine::Log::Warning("AnimalClaimSystem: stored ClaimIndex {} starts the claim over",
+                         currentIndex);
+    currentIndex = 0;
+  }
+  if (!Within(currentIndex, animals.size())) {
+    // Every animal is claimed but the sequence was not closed (the game stopped between the last
+    // claim and closing it, or there are fewer animals now): close it without an empty panel.
+    engine::Log::Warning("AnimalClaimSystem: stored ClaimIndex {} is past the last animal",
+                         currentIndex);
+    Finish();
+    return;
+  }
   if (player) Show(panel, true);
   HideEveryAnimal();
   ShowAnimal(currentIndex);

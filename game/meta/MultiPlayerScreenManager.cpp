@@ -45,8 +45,10 @@ void MultiPlayerScreenManager::OnEnable() {
 
 void MultiPlayerScreenManager::Start() {
   if (AdPort* ads = Ads::Live()) ads->SetVisitedFromGame();
-  if (!animalDataPlayer)
-    animalDataPlayer = engine::Ref<PlayerAnimalData>(&PlayerAnimalData::Instance(world()));
+  // The record the whole run shares. The copy this scene brings only stands in when the race
+  // is started without the menu; otherwise it gives way (and goes at the end of this frame) to
+  // the one the menu filled.
+  animalDataPlayer = engine::Ref<PlayerAnimalData>(&PlayerAnimalData::Instance(world()));
   if (isFailPanel) {
     ShowRoster();
   } else {

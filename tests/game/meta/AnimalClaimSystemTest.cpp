@@ -207,6 +207,30 @@ TEST(AnimalClaimSystemTest, AnyNonZeroFinishedFlagSkipsThePanel) {
   }
 }
 
+struct StoredIndexCase {
+  int stored;
+  int shown;  // -1: the sequence is closed at once
+};
+
+TEST(AnimalClaimSystemTest, AStoredPositionOutsideTheSequenceIsBounded) {
+  // Before the first animal starts over; past the last (the game stopped right after the last
+  // claim, before the sequence was closed) closes it for good instead of showing an empty panel.
+  const StoredIndexCase cases[] = {{-4, 0}, {3, -1}, {9, -1}};
+  for (const StoredIndexCase& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ClaimMenu menu;
+    SavedState::Write(*menu.game.world, SavedState::kClaimIndex, c.stored);
+    SavedState::Write(*menu.game.world, SavedState::kIsClaimReward, 0);
+    menu.Open();
+    EXPECT_EQ(menu.Shown(), c.shown);
+    EXPECT_EQ(menu.panel->activeSelf(), c.shown >= 0);
+    EXPECT_EQ(menu.player->activeSelf(), c.shown < 0);
+    EXPECT_EQ(menu.Stored(SavedState::kIsClaimReward), c.shown < 0 ? 1 : 0);
+    menu.button->Click();
+    EXPECT_EQ(menu.analytics->events, c.shown >= 0 ? Lines{"Index 0 Name: Cow"} : Lines{});
+  }
+}
+
 TEST(AnimalClaimSystemTest, ASecondTapWithinTwoSecondsDoesNothing) {
   ClaimMenu menu;
   menu.Open();

@@ -61,6 +61,11 @@ struct Lobby {
     root.SetActive(false);
     screen = &root.AddComponent<MultiPlayerScreenManager>();
     screen->isFailPanel = roster;
+    // The race scene's own copy of the run's player record, as configured.
+    PlayerAnimalData& sceneRecord =
+        w.CreateObject("PlayerAnimalData").AddComponent<PlayerAnimalData>();
+    sceneRecord.avatar = "circle_orange";
+    screen->animalDataPlayer = engine::Ref<PlayerAnimalData>(&sceneRecord);
     const int models[] = {1, 3, 0, 2, 1};
     for (int i = 0; i < opponents; ++i) {
       engine::GameObject& car = w.CreateObject("AiCar" + std::to_string(i + 1));
@@ -194,11 +199,11 @@ TEST(MultiPlayerScreenManagerTest, TheRosterShowsEveryRacerAtOnce) {
 
 TEST(MultiPlayerScreenManagerTest, ThePlayersSlotShowsTheRecordTheMenuFilled) {
   {
-    // A race started without the menu: the record as configured.
+    // A race started without the menu: the scene's record as configured.
     Lobby lobby;
     lobby.Open(5);
     EXPECT_EQ(lobby.names[5]->text, "Player");
-    EXPECT_EQ(lobby.pictures[5]->sprite, "");
+    EXPECT_EQ(lobby.pictures[5]->sprite, "circle_orange");
   }
   Lobby lobby;
   PlayerAnimalData& record = PlayerAnimalData::Instance(*lobby.game.world);
