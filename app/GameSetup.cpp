@@ -21,6 +21,9 @@
 #include "game/menus/PlayerProfile.h"
 #include "game/menus/PlayerSelUi.h"
 #include "game/menus/PlayerSelection.h"
+#include "game/meta/AnimalClaimSystem.h"
+#include "game/meta/DailyRewardSystem.h"
+#include "game/meta/MultiPlayerScreenManager.h"
 #include "game/ports/BackKeyPort.h"
 #include "game/race/AI.h"
 #include "game/race/AIPathFollower.h"
@@ -126,6 +129,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::DisplayFrameRate>();
   registry.Register<game::SpringScaleAnimation>();
   registry.Register<game::UIOverlap>();
+  // The animal claim, the daily rewards and the match-making screen.
+  registry.Register<game::AnimalClaimSystem>();
+  registry.Register<game::DailyRewardSystem>();
+  registry.Register<game::MultiPlayerScreenManager>();
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ Runtime::Runtime(const RuntimeOptions& options)
   world_->Provide(application_);
   world_->Provide<DeviceInfo>(device_);
   world_->Provide<BrowserService>(browser_);
+  world_->Provide<WallClock>(clock_);
   AddRecordSource("haptics", [this] {
     Value::List names;
     for (HapticPattern p : haptics_.TakeNew())

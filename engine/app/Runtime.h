@@ -19,6 +19,7 @@
 #include "engine/services/Browser.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/Haptics.h"
+#include "engine/services/WallClock.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/ui/UiSystem.h"
 
@@ -51,6 +52,7 @@ class Runtime {
   RecordingHaptics& haptics() { return haptics_; }
   ApplicationService& application() { return application_; }
   RecordingBrowser& browser() { return browser_; }
+  HostClock& clock() { return clock_; }
   StoredSettings& settings() { return *settings_; }
   ComponentRegistry& registry() { return registry_; }
   Vector2 screenSize() const { return screenSize_; }
@@ -76,6 +78,7 @@ class Runtime {
   ApplicationService application_;
   HostDeviceInfo device_;
   RecordingBrowser browser_;
+  HostClock clock_;
   std::unique_ptr<StoredSettings> settings_;
   std::map<std::string, std::function<Value()>> records_;
   // Last, so it goes first: components may still reach the systems and services above while the

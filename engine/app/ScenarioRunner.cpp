@@ -1,6 +1,7 @@
 #include "engine/app/ScenarioRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -339,6 +340,10 @@ class Scenario {
   bool Read(const std::string& where, std::string_view ref, Value& out, std::string& error) {
     if (ref.starts_with("settings:")) return ReadSetting(ref.substr(9), out);
     if (ref.starts_with("time:")) return ReadTime(where, ref.substr(5), out);
+    if (ref == "clock:offset") {
+      out = Value(std::chrono::duration<double>(rt_.clock().offset).count());
+      return true;
+    }
     if (ref == "scene:active") {
       out = Value(rt_.world().scenes().GetActiveScene().name);
       return true;
@@ -399,6 +404,7 @@ class Scenario {
       rt_.world().time().SetTimeScale(static_cast<float>(value.asNumber()));
       return true;
     }
+    if (ref == "clock:offset") return SetClockOffset(value, error);
     if (ref.empty() || ref[0] != '/') Fail(where, "cannot set '" + std::string(ref) + "'");
     const ObjectRef parts = SplitObjectRef(where, ref);
     GameObject* object = FindObjectByPath(rt_.world(), parts.object);
@@ -414,6 +420,18 @@ class Scenario {
       return false;
     }
     return WriteField(rt_.world(), *component, parts.field, value, error);
+  }
+
+  // Moves the wall clock (local date and time) by whole or fractional seconds from the host's;
+  // at most ten years either way.
+  bool SetClockOffset(const Value& value, std::string& error) {
+    constexpr double kMaxOffset = 10.0 * 366 * 86400;
+    if (!value.isNumber() || !(std::abs(value.asNumber()) <= kMaxOffset)) {
+      error = "clock:offset is a number of seconds from -316224000 to 316224000";
+      return false;
+    }
+    rt_.clock().offset = std::chrono::milliseconds(std::llround(value.asNumber() * 1000.0));
+    return true;
   }
 
   bool ReadSetting(std::string_view key, Value& out) {

@@ -239,6 +239,27 @@ void StoredSettings::SetString(std::string_view key, std::string_view value) {
   Persist(key, found->second);
 }
 
+void StoredSettings::WriteTogether(const std::function<void()>& writes) {
+  if (!db_) {
+    writes();
+    return;
+  }
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Log::Error("Could not start storing settings together in {}: {}", file_.string(),
+               ErrorText(db_, rc));
+  }
+  writes();
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      Log::Error("Could not store settings together in {}: {}", file_.string(), ErrorText(db_, rc));
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  }
+  Flush();
+}
+
 void StoredSettings::Flush() {
   if (!db_) return;
   const int rc =
