@@ -391,7 +391,8 @@ std::string Usage() {
       "  --seed N              seed for everything random, 0 to 4294967295 (not scenario)\n"
       "  --dt SECONDS          length of one headless frame, 0.0001 to 1 (race, screenshot;\n"
       "                        default 1/60)\n"
-      "  --offline             run as if the network were unreachable\n"
+      "  --offline             run as if the network were unreachable: remote\n"
+      "                        configuration and messaging fail (not telemetry, scenario)\n"
       "  --scene NAME          the scene to show: a build-list name or a scene file\n"
       "                        (game window, screenshot)\n"
       "  --size WxH            window or picture size in pixels (default 540x960)\n"
@@ -412,7 +413,13 @@ std::string Usage() {
       "  --summary             telemetry: starts, completions and failures per level, a\n"
       "                        count per event, ad revenue per format\n"
       "\n"
-      "Options take their value as '--opt value' or '--opt=value'.\n";
+      "Options take their value as '--opt value' or '--opt=value'.\n"
+      "\n"
+      "The data folder also holds what the online services answer: remote_config.json, a\n"
+      "JSON object of remote configuration values (\"Ads_DelayTimer\", \"First_Inter_Timer\"),\n"
+      "and network.json, the network's behaviour: {\"offline\": false, \"latencySeconds\": 0.3,\n"
+      "\"failureRate\": 0} (latency 0 to 30 s, failure rate 0 to 1). A scenario file gives\n"
+      "them as \"remoteConfig\" and \"network\". What the game reported goes to telemetry.db.\n";
   return text;
 }
 
