@@ -6,6 +6,8 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/serial/SceneLoader.h"
+#include "game/ads/ORLA_AdPauseTimer.h"
+#include "game/cloud/CloudComponents.h"
 #include "game/flow/ButtonClickSound.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/GameConstants.h"
@@ -74,6 +76,8 @@ std::filesystem::path ContentDirectory() {
 
 namespace {
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
+  game::RegisterCloudComponents(registry);
+  registry.Register<game::ORLA_AdPauseTimer>();
   registry.Register<game::HapticManager>();
   registry.Register<game::LevelLoader>();
   registry.Register<game::LevelDebugControl>();

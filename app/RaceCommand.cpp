@@ -231,6 +231,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.seed = options.seed;
   runtimeOptions.dataDirectory = scratch ? scratch->path() : *options.dataDirectory;
+  runtimeOptions.network = options.network;
   engine::Runtime runtime(runtimeOptions);
   // The log is off, so the store's own line about a bad file is shown here; a race whose results
   // cannot be stored is not run.

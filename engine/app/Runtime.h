@@ -19,8 +19,12 @@
 #include "engine/services/Browser.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/Haptics.h"
+#include "engine/services/LocalCloud.h"
+#include "engine/services/NetworkSettings.h"
+#include "engine/services/SimulatedNetwork.h"
 #include "engine/services/WallClock.h"
 #include "engine/storage/StoredSettings.h"
+#include "engine/storage/TelemetryRecorder.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -30,6 +34,8 @@ struct RuntimeOptions {
   std::filesystem::path dataDirectory;
   Vector2 screenSize{1080, 1920};
   float fixedDeltaTime = Time::kDefaultFixedDeltaTime;
+  // The command line's network settings, over those of the data folder's settings file.
+  NetworkOverrides network{};
 };
 
 // Everything a running game needs, wired together: the world with its engine systems in frame
@@ -54,6 +60,9 @@ class Runtime {
   RecordingBrowser& browser() { return browser_; }
   HostClock& clock() { return clock_; }
   StoredSettings& settings() { return *settings_; }
+  SimulatedNetwork& network() { return network_; }
+  LocalCloud& cloud() { return cloud_; }
+  TelemetryRecorder& telemetry() { return telemetry_; }
   ComponentRegistry& registry() { return registry_; }
   Vector2 screenSize() const { return screenSize_; }
 
@@ -67,6 +76,9 @@ class Runtime {
   std::function<bool(GameObject&, Vector2&)> uiCentreOf;
 
  private:
+  // The telemetry rows of one record source (0 analytics, 1 attribution) since its last look.
+  Value TakeTelemetry(int source);
+
   Vector2 screenSize_;
   ComponentRegistry registry_;
   InputSystem input_;
@@ -80,6 +92,11 @@ class Runtime {
   RecordingBrowser browser_;
   HostClock clock_;
   std::unique_ptr<StoredSettings> settings_;
+  NetworkConditions networkConditions_;
+  SimulatedNetwork network_;
+  LocalCloud cloud_;
+  TelemetryRecorder telemetry_;
+  long long telemetryRead_[2] = {0, 0};  // the last row each telemetry record source has seen
   std::map<std::string, std::function<Value()>> records_;
   // Last, so it goes first: components may still reach the systems and services above while the
   // world tears down.

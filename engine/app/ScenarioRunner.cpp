@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -524,6 +525,15 @@ void PresetSettings(Runtime& rt, const json& settings) {
   }
 }
 
+// Writes the scenario's object under `key` to `target`, when there is one.
+void WriteDataFile(const json& scenario, const char* key, const fs::path& target) {
+  if (!scenario.contains(key)) return;
+  if (!scenario[key].is_object()) Fail(std::string("/") + key, "must be a JSON object");
+  std::ofstream file(target, std::ios::binary | std::ios::trunc);
+  file << scenario[key].dump();
+  if (!file.flush()) Fail(std::string("/") + key, "cannot be written to " + target.string());
+}
+
 }  // namespace
 
 int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup, std::ostream& out,
@@ -532,8 +542,8 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
     const json scenario = ReadScenarioFile(file);
     if (!scenario.is_object()) Fail("", "a scenario is a JSON object");
     for (const auto& [key, unused] : scenario.items()) {
-      static const char* const known[] = {"scene",   "settings", "seed", "dt",
-                                          "fixedDt", "screen",   "steps"};
+      static const char* const known[] = {"scene",  "settings", "seed",         "dt",     "fixedDt",
+                                          "screen", "steps",    "remoteConfig", "network"};
       if (std::find(std::begin(known), std::end(known), key) == std::end(known))
         Fail("/" + key, "unexpected key");
     }
@@ -559,6 +569,9 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
     ScratchDirectory data("toboggan-scenario");
     if (data.path().empty()) Fail("", "cannot create a temporary data directory");
     options.dataDirectory = data.path();
+    // The cloud's remote document and the network's settings, as a player's data folder holds them.
+    WriteDataFile(scenario, "remoteConfig", data.path() / LocalCloud::kDocumentName);
+    WriteDataFile(scenario, "network", data.path() / kNetworkSettingsName);
     // Log lines from the very start (scene load included) reach the first print of "log".
     LogCapture capture;
     Runtime runtime(options);

@@ -148,6 +148,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   PlaySession::Options sessionOptions;
   sessionOptions.runtime.seed = options.seed;
   sessionOptions.runtime.dataDirectory = dataDirectory;
+  sessionOptions.runtime.network = options.network;
   sessionOptions.runtime.screenSize = drawable;
   sessionOptions.setup = setup;
   sessionOptions.sound = true;

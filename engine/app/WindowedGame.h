@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/services/NetworkSettings.h"
+
 namespace engine {
 
 class Runtime;
@@ -15,6 +17,7 @@ struct WindowedGameOptions {
   std::uint32_t seed = 1;
   // Stored settings live here; DefaultDataDirectory() when absent.
   std::optional<std::filesystem::path> dataDirectory;
+  NetworkOverrides network;  // the command line's network settings (--offline)
   // The window's first size; it can be resized (and made fullscreen with F11).
   int width = 540;
   int height = 960;

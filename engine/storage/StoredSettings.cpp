@@ -1,6 +1,7 @@
 #include "engine/storage/StoredSettings.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/FileAside.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -103,53 +104,6 @@ bool UseWriteAheadLog(sqlite3* db, std::string& problem) {
     return false;
   }
   return Exec(db, "PRAGMA synchronous = FULL", problem);
-}
-
-std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
-  return std::filesystem::path(file.native() + std::string(suffix));
-}
-
-bool Exists(const std::filesystem::path& file) {
-  std::error_code ignored;
-  return std::filesystem::exists(std::filesystem::symlink_status(file, ignored));
-}
-
-std::string LocalTimestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32] = {};
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-// "<name>.corrupt-<YYYYMMDD-HHMMSS>", then "-1", "-2", ... while that name is taken.
-std::filesystem::path AsideName(const std::filesystem::path& file) {
-  const std::string base = file.filename().string() + ".corrupt-" + LocalTimestamp();
-  std::filesystem::path candidate = file.parent_path() / base;
-  for (int counter = 1; Exists(candidate) || Exists(WithSuffix(candidate, "-wal")); ++counter) {
-    candidate = file.parent_path() / (base + "-" + std::to_string(counter));
-  }
-  return candidate;
-}
-
-// Renames the file and its SQLite side files out of the way, keeping them together so the aside
-// copy can still be opened and inspected. A stale log left beside a fresh store would be replayed
-// into it.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
-                                               std::string& problem) {
-  const std::filesystem::path aside = AsideName(file);
-  std::error_code error;
-  std::filesystem::rename(file, aside, error);
-  if (error) {
-    problem = error.message();
-    return std::nullopt;
-  }
-  for (std::string_view sideSuffix : {"-wal", "-shm", "-journal"}) {
-    const std::filesystem::path side = WithSuffix(file, sideSuffix);
-    if (Exists(side)) std::filesystem::rename(side, WithSuffix(aside, sideSuffix), error);
-  }
-  return aside;
 }
 
 // Whether this process may write the file or folder (by its effective user, as SQLite will).
