@@ -30,6 +30,7 @@ int RunWindow(const app::CommandLine& commandLine) {
   if (commandLine.size) {
     options.width = commandLine.size->width;
     options.height = commandLine.size->height;
+    options.sizeChosen = true;
   }
   options.scene = commandLine.scene.value_or(app::StartScene());
   options.quality = commandLine.quality;

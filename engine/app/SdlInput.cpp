@@ -2,7 +2,11 @@
 
 #include <SDL_touch.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -49,13 +53,14 @@ WindowAction SdlEventTranslator::Translate(const SDL_Event& event) {
       }
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-          finger_)
+          finger_ || pad_.holding)
         return WindowAction::None;
       mouseHeld_ = true;
       Pointer(PointerEvent::Down, mousePixels(event.button.x, event.button.y));
       return WindowAction::None;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID || finger_) return WindowAction::None;
+      if (event.motion.which == SDL_TOUCH_MOUSEID || finger_ || pad_.holding)
+        return WindowAction::None;
       Pointer(PointerEvent::Move, mousePixels(event.motion.x, event.motion.y));
       return WindowAction::None;
     case SDL_MOUSEBUTTONUP:
@@ -67,7 +72,7 @@ WindowAction SdlEventTranslator::Translate(const SDL_Event& event) {
       return WindowAction::None;
     case SDL_FINGERDOWN:
       // Only the first finger down drives the pointer, and not while the mouse holds it.
-      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || finger_ || mouseHeld_)
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || finger_ || mouseHeld_ || pad_.holding)
         return WindowAction::None;
       finger_ = event.tfinger.fingerId;
       Pointer(PointerEvent::Down, touchPixels(event.tfinger.x, event.tfinger.y));
@@ -81,9 +86,130 @@ WindowAction SdlEventTranslator::Translate(const SDL_Event& event) {
       finger_.reset();
       Pointer(PointerEvent::Up, touchPixels(event.tfinger.x, event.tfinger.y));
       return WindowAction::None;
+    case SDL_CONTROLLERAXISMOTION:
+      ControllerAxis(event.caxis);
+      return WindowAction::None;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      ControllerButton(event.cbutton, event.type == SDL_CONTROLLERBUTTONDOWN);
+      return WindowAction::None;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      ControllerRemoved(event.cdevice.which);
+      return WindowAction::None;
     default:
       return WindowAction::None;
   }
+}
+
+namespace {
+
+float AxisValue(Sint16 value) {
+  return std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+}
+
+// A deflection past the dead zone, rescaled so the steering starts from 0 at its edge.
+float BeyondDeadZone(float value, float deadZone) {
+  const float magnitude = std::abs(value);
+  if (magnitude <= deadZone) return 0.0f;
+  return std::copysign((magnitude - deadZone) / (1.0f - deadZone), value);
+}
+
+bool IsFaceButton(Uint8 button) {
+  return button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B ||
+         button == SDL_CONTROLLER_BUTTON_X || button == SDL_CONTROLLER_BUTTON_Y;
+}
+
+}  // namespace
+
+bool SdlEventTranslator::Accepts(SDL_JoystickID which) {
+  if (pad_.which == which) return true;
+  if (pad_.holding) return false;
+  pad_ = Pad{};
+  pad_.which = which;
+  return true;
+}
+
+float SdlEventTranslator::Steering() const {
+  const float stick = BeyondDeadZone(pad_.stickX, kStickDeadZone);
+  const float triggers = BeyondDeadZone(pad_.rightTrigger, kTriggerDeadZone) -
+                         BeyondDeadZone(pad_.leftTrigger, kTriggerDeadZone);
+  return std::clamp(stick + triggers, -1.0f, 1.0f);
+}
+
+void SdlEventTranslator::ControllerAxis(const SDL_ControllerAxisEvent& event) {
+  const bool steers = event.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                      event.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                      event.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  if (!steers || !Accepts(event.which)) return;
+  const float value = AxisValue(event.value);
+  if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) pad_.stickX = value;
+  if (event.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) pad_.leftTrigger = value;
+  if (event.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) pad_.rightTrigger = value;
+  UpdatePadFinger(false);
+}
+
+void SdlEventTranslator::ControllerButton(const SDL_ControllerButtonEvent& event, bool down) {
+  if (down && event.button == SDL_CONTROLLER_BUTTON_BACK) {
+    input_.PushBack();
+    return;
+  }
+  if (down && ui_) {
+    switch (event.button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return ui_->MoveFocus({0.0f, -1.0f});
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return ui_->MoveFocus({0.0f, 1.0f});
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return ui_->MoveFocus({-1.0f, 0.0f});
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return ui_->MoveFocus({1.0f, 0.0f});
+      default:
+        break;
+    }
+  }
+  if (!IsFaceButton(event.button) || !Accepts(event.which)) return;
+  const unsigned bit = 1u << event.button;
+  const bool wasHeld = (pad_.faceButtons & bit) != 0;
+  pad_.faceButtons = down ? (pad_.faceButtons | bit) : (pad_.faceButtons & ~bit);
+  UpdatePadFinger(down && !wasHeld);
+}
+
+void SdlEventTranslator::ControllerRemoved(SDL_JoystickID which) {
+  if (pad_.which != which) return;
+  // An unplugged controller lets go of everything it held.
+  if (pad_.holding) Pointer(PointerEvent::Up, pad_.position);
+  pad_ = Pad{};
+}
+
+void SdlEventTranslator::UpdatePadFinger(bool facePressed) {
+  const bool held = pad_.faceButtons != 0 || std::abs(pad_.stickX) > kStickDeadZone ||
+                    pad_.leftTrigger > kTriggerDeadZone || pad_.rightTrigger > kTriggerDeadZone;
+  if (held == pad_.holding) return;
+  if (!held) {
+    pad_.holding = false;
+    Pointer(PointerEvent::Up, pad_.position);
+    return;
+  }
+  // The mouse or a finger already holds the pointer: the controller waits its turn.
+  if (mouseHeld_ || finger_) return;
+  pad_.holding = true;
+  // A press lands on the focused control; otherwise low in the middle, where a thumb would be.
+  pad_.position = {drawableSize_.x * 0.5f, drawableSize_.y * 0.75f};
+  if (facePressed && ui_) {
+    if (const std::optional<Rect> focused = ui_->FocusedScreenRect())
+      pad_.position = focused->center();
+  }
+  Pointer(PointerEvent::Down, pad_.position);
+}
+
+void SdlEventTranslator::Advance(float seconds) {
+  if (!pad_.holding) return;
+  const float steering = Steering();
+  if (steering == 0.0f) return;
+  // A long stall is not a long drag.
+  const float dt = std::clamp(seconds, 0.0f, 0.1f);
+  pad_.position.x += steering * kDragWidthsPerSecond * drawableSize_.x * dt;
+  Pointer(PointerEvent::Move, pad_.position);
 }
 
 WindowAction SdlEventTranslator::WindowEvent(const SDL_WindowEvent& event) {

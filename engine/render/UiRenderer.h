@@ -67,6 +67,8 @@ class UiRenderer {
                 UiBatch& batch);
   void AddLabels(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
   void AddOpenDropdown(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
+  // A ring round the control a game controller has focused.
+  void AddFocusRing(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
 
   // A world label placed on the screen: where its anchor projects to (clip space), its em size in
   // screen pixels, how much of it shows, and the screen pixels it covers (y down).

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "../ui/UiTestScene.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -53,6 +54,29 @@ SDL_Event Key(SDL_Keycode key, Uint8 repeat = 0) {
   return e;
 }
 
+SDL_Event Axis(Uint8 axis, Sint16 value, SDL_JoystickID which = 3) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = which;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  return e;
+}
+SDL_Event PadButton(Uint32 type, Uint8 button, SDL_JoystickID which = 3) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.which = which;
+  e.cbutton.button = button;
+  e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+SDL_Event PadDevice(Uint32 type, Sint32 which) {
+  SDL_Event e{};
+  e.type = type;
+  e.cdevice.which = which;
+  return e;
+}
+
 // Records what the game hears of focus and pause.
 class AppListener : public Component {
   TOBOGGAN_COMPONENT(AppListener)
@@ -84,10 +108,24 @@ class SdlInputTest : public ::testing::Test {
     EXPECT_NEAR(a.position.y, b.position.y, 1e-3f) << step;
   }
 
+  // The pointer after a frame of `seconds` in which the controller's finger drags.
+  PointerState Drag(float seconds) {
+    translator.Advance(seconds);
+    world.Step(seconds);
+    return input.pointer();
+  }
+
   InputSystem input;
   World world;
   SdlEventTranslator translator;
 };
+
+// Where the controller's finger goes down without a focused control: low in the middle of the
+// 540 x 960 picture.
+constexpr float kPadX = 270.0f;
+constexpr float kPadY = 720.0f;
+// How far a fully deflected stick drags the finger in 0.1 s.
+constexpr float kFullDragIn100Ms = SdlEventTranslator::kDragWidthsPerSecond * 540.0f * 0.1f;
 
 // The same gesture by mouse and by finger gives the game the same pointer, frame by frame.
 TEST_F(SdlInputTest, MouseAndTouchBecomeTheSamePointer) {
@@ -180,6 +218,156 @@ TEST_F(SdlInputTest, KeysAndWindowEventsBecomeWindowActions) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(translator.Translate(c.event), c.expected) << c.event.type;
+}
+
+TEST_F(SdlInputTest, StickPutsTheFingerDownDragsItAndReleasingLiftsIt) {
+  // A stick resting a little off centre is no touch.
+  EXPECT_FALSE(Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, 6000)}).held);
+
+  const PointerState down = Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767)});
+  EXPECT_TRUE(down.pressedThisFrame);
+  EXPECT_FLOAT_EQ(down.position.x, kPadX);
+  EXPECT_FLOAT_EQ(down.position.y, kPadY);
+  EXPECT_TRUE(translator.gamepadHolds());
+
+  // Held to the right, the finger keeps travelling right, as a drag does; to the left, left.
+  EXPECT_NEAR(Drag(0.1f).position.x, kPadX + kFullDragIn100Ms, 1e-3f);
+  EXPECT_NEAR(Drag(0.1f).position.x, kPadX + 2 * kFullDragIn100Ms, 1e-3f);
+  Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768)});
+  const PointerState left = Drag(0.1f);
+  EXPECT_TRUE(left.held);
+  EXPECT_NEAR(left.position.x, kPadX + kFullDragIn100Ms, 1e-3f);
+  // Half way past the dead zone drags at half speed; the vertical axis never steers.
+  Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, 20479), Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767)});
+  EXPECT_NEAR(Drag(0.1f).position.x, kPadX + 1.5f * kFullDragIn100Ms, 0.05f);
+
+  // Back inside the dead zone: the finger lifts where it was, which the race takes as the pause.
+  const PointerState lifted = Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, 2000)});
+  EXPECT_TRUE(lifted.releasedThisFrame);
+  EXPECT_FALSE(lifted.held);
+  EXPECT_FALSE(translator.gamepadHolds());
+  // A long stall in a frame is not a long drag: nothing moves once the finger is up.
+  EXPECT_FALSE(Drag(5.0f).held);
+}
+
+TEST_F(SdlInputTest, TriggersSteerEachWayAndReleasingBothLifts) {
+  EXPECT_TRUE(Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)}).pressedThisFrame);
+  EXPECT_NEAR(Drag(0.1f).position.x, kPadX + kFullDragIn100Ms, 1e-3f);
+  // Both pulled: they cancel out, the finger stays put and held.
+  Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767)});
+  const PointerState both = Drag(0.1f);
+  EXPECT_TRUE(both.held);
+  EXPECT_NEAR(both.position.x, kPadX + kFullDragIn100Ms, 1e-3f);
+  // The right one let go: the left one steers left, and the finger is still down.
+  const PointerState leftOnly = Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0)});
+  EXPECT_FALSE(leftOnly.releasedThisFrame);
+  EXPECT_NEAR(Drag(0.1f).position.x, kPadX, 1e-3f);
+  EXPECT_TRUE(Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0)}).releasedThisFrame);
+}
+
+TEST_F(SdlInputTest, EveryFaceButtonIsATouchAndOtherButtonsAreNot) {
+  for (const Uint8 button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B,
+                             SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y}) {
+    SCOPED_TRACE(static_cast<int>(button));
+    const PointerState down = Frame({PadButton(SDL_CONTROLLERBUTTONDOWN, button)});
+    EXPECT_TRUE(down.pressedThisFrame);
+    EXPECT_FLOAT_EQ(down.position.x, kPadX);
+    EXPECT_TRUE(Frame({}).held);
+    EXPECT_TRUE(Frame({PadButton(SDL_CONTROLLERBUTTONUP, button)}).releasedThisFrame);
+  }
+  // Two face buttons: the finger lifts with the last of them, and a stick still held keeps it.
+  Frame({PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A),
+         PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B)});
+  EXPECT_TRUE(Frame({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A)}).held);
+  Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767)});
+  EXPECT_TRUE(Frame({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B)}).held);
+  EXPECT_TRUE(Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, 0)}).releasedThisFrame);
+
+  for (const Uint8 button : {SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                             SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_LEFTSTICK})
+    EXPECT_FALSE(Frame({PadButton(SDL_CONTROLLERBUTTONDOWN, button)}).held) << int{button};
+  // The controller's Back button is the phone's back key.
+  bool back = false;
+  input.onBack = [&back] { back = true; };
+  Frame({PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_BACK)});
+  EXPECT_TRUE(back);
+}
+
+TEST_F(SdlInputTest, UnpluggingTheSteeringControllerLiftsTheFingerAndAnotherCanTakeOver) {
+  Frame({PadDevice(SDL_CONTROLLERDEVICEADDED, 0)});
+  EXPECT_TRUE(Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767, 3)}).pressedThisFrame);
+  // A second controller does not steer while the first holds the finger.
+  Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768, 4)});
+  EXPECT_NEAR(Drag(0.1f).position.x, kPadX + kFullDragIn100Ms, 1e-3f);
+  // Removing the other one changes nothing; removing the steering one lifts the finger.
+  EXPECT_TRUE(Frame({PadDevice(SDL_CONTROLLERDEVICEREMOVED, 4)}).held);
+  const PointerState unplugged = Frame({PadDevice(SDL_CONTROLLERDEVICEREMOVED, 3)});
+  EXPECT_TRUE(unplugged.releasedThisFrame);
+  EXPECT_FALSE(translator.gamepadHolds());
+  // Its last axis values are gone with it, and the next controller starts from rest.
+  EXPECT_FALSE(Drag(0.1f).held);
+  EXPECT_TRUE(Frame({PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A, 4)}).held);
+  EXPECT_TRUE(
+      Frame({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A, 4)}).releasedThisFrame);
+}
+
+TEST_F(SdlInputTest, MouseAndControllerTakeTurnsWithThePointer) {
+  Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)});
+  // The mouse holds it: the stick neither presses nor drags.
+  const PointerState stick = Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767)});
+  EXPECT_FALSE(translator.gamepadHolds());
+  EXPECT_FLOAT_EQ(Drag(0.1f).position.x, 20.0f);
+  EXPECT_FALSE(stick.pressedThisFrame);
+  Frame({MouseButton(SDL_MOUSEBUTTONUP, 10, 10), Axis(SDL_CONTROLLER_AXIS_LEFTX, 0)});
+  // The controller holds it: the mouse neither presses, moves nor lifts it.
+  EXPECT_TRUE(Frame({PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)}).held);
+  const PointerState mouse = Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), MouseMotion(50, 50),
+                                    MouseButton(SDL_MOUSEBUTTONUP, 50, 50)});
+  EXPECT_TRUE(mouse.held);
+  EXPECT_FLOAT_EQ(mouse.position.x, kPadX);
+  EXPECT_TRUE(
+      Frame({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A)}).releasedThisFrame);
+}
+
+TEST(SdlInputFocusTest, DpadMovesTheRingedFocusAndAFaceButtonPressesTheFocusedControl) {
+  InputSystem input;
+  testing::UiScene scene;
+  scene.world.AddSystem(input);
+  input.onPointer = [&scene](const PointerState& p) {
+    scene.ui.SetPointer({p.pressedThisFrame, p.held, p.releasedThisFrame, p.position});
+  };
+  SdlEventTranslator translator(input, &scene.ui);
+  translator.SetSizes({1080, 1920}, {1080, 1920});
+  GameObject& canvas = scene.MakeCanvas("Canvas");
+  int leftClicks = 0, rightClicks = 0;
+  scene.MakeButton("Left", canvas, {100, 200, 300, 150}, leftClicks);
+  Button& right = scene.MakeButton("Right", canvas, {680, 200, 300, 150}, rightClicks);
+  const auto frame = [&](std::initializer_list<SDL_Event> events) {
+    for (const SDL_Event& e : events)
+      translator.Translate(e);
+    scene.world.Step(testing::UiScene::kFrame);
+  };
+  frame({});
+  const auto press = [&](Uint8 button) {
+    frame({PadButton(SDL_CONTROLLERBUTTONDOWN, button)});
+    frame({PadButton(SDL_CONTROLLERBUTTONUP, button)});
+    frame({});
+  };
+
+  // Without a focus a face button is a plain touch, low in the middle: it hits neither button.
+  press(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(leftClicks + rightClicks, 0);
+
+  press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  EXPECT_EQ(scene.ui.focused(), &right);
+  press(SDL_CONTROLLER_BUTTON_X);
+  EXPECT_EQ(rightClicks, 1);
+  EXPECT_EQ(leftClicks, 0);
+  press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  press(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(leftClicks, 1);
+  EXPECT_EQ(rightClicks, 1);
 }
 
 }  // namespace
