@@ -212,22 +212,37 @@ void SdlEventTranslator::Advance(float seconds) {
   Pointer(PointerEvent::Move, pad_.position);
 }
 
+void SdlEventTranslator::ReportPresence() {
+  if (present() == wasPresent_) return;
+  wasPresent_ = present();
+  input_.PushFocus(wasPresent_);
+}
+
 WindowAction SdlEventTranslator::WindowEvent(const SDL_WindowEvent& event) {
+  // A minimise usually takes the focus too, and a restore gives it back, in either order or not
+  // at all depending on the window manager: leaving and returning are told once each.
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      input_.PushFocus(true);
+      windowFocused_ = true;
+      ReportPresence();
       return WindowAction::None;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      input_.PushFocus(false);
+      windowFocused_ = false;
+      ReportPresence();
       return WindowAction::None;
     case SDL_WINDOWEVENT_MINIMIZED:
-      if (!minimized_) input_.PushPause(true);
-      minimized_ = true;
+      // As on a phone: the focus goes before the pause, and comes back after the resume.
+      if (!minimized_) {
+        minimized_ = true;
+        ReportPresence();
+        input_.PushPause(true);
+      }
       return WindowAction::None;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
       if (minimized_) input_.PushPause(false);
       minimized_ = false;
+      ReportPresence();
       return WindowAction::Resized;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:

@@ -24,9 +24,10 @@ enum class WindowAction {
 
 // Turns SDL events into the game's input: mouse button 0 and the first touch finger both become
 // the one pointer of the InputSystem (pointer positions in drawable pixels, origin top left);
-// focus changes and minimising become focus and pause events; Esc (and a device's back key)
-// becomes the back key. The mouse events SDL makes up from
-// touches (and the touches it makes up from the mouse) are ignored, so a tap counts once.
+// losing the focus or minimising is leaving the game and becomes one focus event (minimising is
+// also a pause), getting both back is returning; Esc (and a device's back key) becomes the back
+// key. The mouse events SDL makes up from touches (and the touches it makes up from the mouse) are
+// ignored, so a tap counts once.
 //
 // A game controller is a third finger on the same pointer. The left stick sideways or the
 // triggers (the right one steers right, the left one left) put the finger down and drag it, at a
@@ -58,6 +59,10 @@ class SdlEventTranslator {
   bool gamepadHolds() const { return pad_.holding; }
 
   bool minimized() const { return minimized_; }
+  // Whether the player is in the game: the window has the focus and is not minimised. The game
+  // hears each change of it once, as a focus event, the way a phone reports leaving and
+  // returning; minimising and restoring are also a pause and a resume.
+  bool present() const { return windowFocused_ && !minimized_; }
   // The finger that drives the pointer, when a touch is down.
   std::optional<SDL_FingerID> activeFinger() const { return finger_; }
 
@@ -65,6 +70,8 @@ class SdlEventTranslator {
   // Mouse and touch both end here: one pointer, one code path.
   void Pointer(PointerEvent event, Vector2 pixels);
   WindowAction WindowEvent(const SDL_WindowEvent& event);
+  // Tells the game when `present()` has changed.
+  void ReportPresence();
 
   void ControllerAxis(const SDL_ControllerAxisEvent& event);
   void ControllerButton(const SDL_ControllerButtonEvent& event, bool down);
@@ -93,6 +100,8 @@ class SdlEventTranslator {
   std::optional<SDL_FingerID> finger_;
   bool mouseHeld_ = false;
   bool minimized_ = false;
+  bool windowFocused_ = true;
+  bool wasPresent_ = true;
 };
 
 }  // namespace engine

@@ -184,18 +184,54 @@ TEST_F(SdlInputTest, IgnoresWhatIsNotThePrimaryPointer) {
   EXPECT_EQ(translator.activeFinger(), SDL_FingerID{2});
 }
 
-TEST_F(SdlInputTest, FocusAndMinimisingReachTheGame) {
-  AppListener& listener = world.CreateObject("Listener").AddComponent<AppListener>();
-  Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
-  EXPECT_FALSE(input.focused());
-  Frame({WindowEvent(SDL_WINDOWEVENT_MINIMIZED), WindowEvent(SDL_WINDOWEVENT_MINIMIZED)});
-  EXPECT_TRUE(translator.minimized());
-  Frame({WindowEvent(SDL_WINDOWEVENT_RESTORED), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
-  EXPECT_FALSE(translator.minimized());
-  EXPECT_TRUE(input.focused());
-  // A second minimise event is not a second pause; a restore without a minimise is no resume.
-  Frame({WindowEvent(SDL_WINDOWEVENT_RESTORED)});
-  EXPECT_EQ(listener.heard, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+TEST_F(SdlInputTest, LosingTheFocusOrMinimisingIsLeavingOnceAndGettingBothBackIsReturning) {
+  // Window managers differ in which of these they send and in what order; the game must hear one
+  // leave and one return whatever the order, or the reminders and the app-open ad count twice.
+  struct Case {
+    const char* what;
+    std::vector<SDL_WindowEventID> events;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"another window takes the focus and gives it back",
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+       {"blur", "focus"}},
+      {"focus lost, then minimised, restored, focus back",
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED,
+        SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED},
+       {"blur", "pause", "resume", "focus"}},
+      {"minimised before the focus goes, focus back before the restore",
+       {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
+        SDL_WINDOWEVENT_RESTORED},
+       {"blur", "pause", "resume", "focus"}},
+      {"minimised and restored without any focus events",
+       {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+       {"blur", "pause", "resume", "focus"}},
+      {"restored without the focus: still away until it comes",
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+       {"blur", "pause", "resume"}},
+      {"un-minimised by maximising",
+       {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED},
+       {"blur", "pause", "resume", "focus"}},
+      {"restore or focus while present: nothing",
+       {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputSystem input;
+    World world;
+    world.AddSystem(input);
+    SdlEventTranslator translator(input);
+    AppListener& listener = world.CreateObject("Listener").AddComponent<AppListener>();
+    for (const SDL_WindowEventID id : c.events)
+      translator.Translate(WindowEvent(static_cast<Uint8>(id)));
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(listener.heard, c.heard);
+    const bool away = !c.heard.empty() && c.heard.back() != "focus";
+    EXPECT_EQ(input.focused(), !away);
+    EXPECT_EQ(translator.present(), !away);
+  }
 }
 
 TEST_F(SdlInputTest, KeysAndWindowEventsBecomeWindowActions) {
