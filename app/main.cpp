@@ -26,6 +26,7 @@ void InstallGameWithSounds(engine::Runtime& runtime) {
 int RunWindow(const app::CommandLine& commandLine) {
   engine::WindowedGameOptions options;
   options.seed = commandLine.seed.value_or(1);
+  options.desktopId = TOBOGGAN_APP_ID;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
   if (commandLine.size) {
     options.width = commandLine.size->width;

@@ -43,6 +43,10 @@ std::unique_ptr<GameWindow> OpenGameWindow(const WindowedGameOptions& options, s
   // With one kind of display named, probe only that one.
   if (!set("SDL_VIDEODRIVER") && set("DISPLAY") != set("WAYLAND_DISPLAY"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, set("DISPLAY") ? "x11" : "wayland");
+  if (!options.desktopId.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", options.desktopId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.desktopId.c_str(), 0);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;

@@ -21,6 +21,10 @@ struct WindowedGameOptions {
   // Whether the size above was asked for; otherwise the size and place the window had at the
   // end of the last run (kept in the data folder) win.
   bool sizeChosen = false;
+  // The id of the game's launcher entry, given to the window as its class (X11) and app id
+  // (Wayland) so the desktop groups the window with the launcher; unless the environment already
+  // names one.
+  std::string desktopId;
   // The scene to start in (build-list name or scene file); the first of the build list when
   // absent.
   std::optional<std::string> scene;

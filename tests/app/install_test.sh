@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the game into a fresh prefix and checks it as a desktop would find it: the executable,
 # its content and fonts, the launcher entry, the icon in every size and the AppStream metainfo in
-# their places, both files accepted by their validators, the launcher's version the executable's
-# own, and a headless race played from outside the source tree on the installed content only.
+# their places, the launcher's version the executable's own, and a headless race played from
+# outside the source tree on the installed content only. (DesktopFilesTest runs the validators.)
 #
 #   install_test.sh BUILD_DIR APP_ID VERSION "ICON_SIZES"
 set -euo pipefail
@@ -12,7 +12,8 @@ fail() { echo "install test: $*" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/toboggan-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
+# A space in the prefix, as in many home folders: the launcher must quote the command.
+prefix="$work/my games"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 
@@ -41,15 +42,9 @@ print(*struct.unpack(">II", data[16:24]))' "$icon") || fail "$icon is not a PNG"
     fail "$icon is ${width}x${height}, not ${size}x${size}"
 done
 
-command -v desktop-file-validate >/dev/null ||
-  fail "desktop-file-validate is missing (tools/install-deps.sh installs desktop-file-utils)"
-command -v appstreamcli >/dev/null ||
-  fail "appstreamcli is missing (tools/install-deps.sh installs appstream)"
-desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused $metainfo"
-
 # The launcher starts this executable, and says the version it says.
-grep -qx "Exec=$exe" "$desktop" || fail "the launcher does not start $exe"
+grep -qxF "Exec=\"$exe\"" "$desktop" || fail "the launcher does not start \"$exe\""
+grep -qxF "TryExec=$exe" "$desktop" || fail "the launcher does not look for $exe"
 said=$("$exe" --version)
 launcher_version=$(sed -n 's/^X-Toboggan-Version=//p' "$desktop")
 [ "$said" = "toboggan $version" ] || fail "toboggan --version says '$said', not 'toboggan $version'"
@@ -72,6 +67,6 @@ if env -u TOBOGGAN_CONTENT_DIR "$exe" race --seed 1 --data-dir "$work/data2" \
   >"$work/race2.out" 2>"$work/race2.err"; then
   fail "the race ran without the installed race scene: the game read another content folder"
 fi
-grep -q "$prefix/share/toboggan/content/scenes/gameplay.json" "$work/race2.err" "$work/race2.out" ||
+grep -qF "$prefix/share/toboggan/content/scenes/gameplay.json" "$work/race2.err" "$work/race2.out" ||
   { cat "$work/race2.err" >&2; fail "the failed race does not name the installed scene file"; }
 echo "install test: ok ($prefix)"
