@@ -48,18 +48,37 @@ WindowAction SdlEventTranslator::Translate(const SDL_Event& event) {
           // The phone's back key: the game decides what it means where the player is.
           input_.PushBack();
           return WindowAction::None;
+        case SDLK_UP:
+          return MoveFocus({0.0f, -1.0f});
+        case SDLK_DOWN:
+          return MoveFocus({0.0f, 1.0f});
+        case SDLK_LEFT:
+          return MoveFocus({-1.0f, 0.0f});
+        case SDLK_RIGHT:
+          return MoveFocus({1.0f, 0.0f});
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+          PressFocusedByKey(event.key.keysym.sym);
+          return WindowAction::None;
         default:
           return WindowAction::None;
       }
+    case SDL_KEYUP:
+      if (keyHolding_ && event.key.keysym.sym == keyHolding_) {
+        keyHolding_ = 0;
+        Pointer(PointerEvent::Up, keyPosition_);
+      }
+      return WindowAction::None;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-          finger_ || pad_.holding)
+          finger_ || pad_.holding || keyHolding_)
         return WindowAction::None;
       mouseHeld_ = true;
       Pointer(PointerEvent::Down, mousePixels(event.button.x, event.button.y));
       return WindowAction::None;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID || finger_ || pad_.holding)
+      if (event.motion.which == SDL_TOUCH_MOUSEID || finger_ || pad_.holding || keyHolding_)
         return WindowAction::None;
       Pointer(PointerEvent::Move, mousePixels(event.motion.x, event.motion.y));
       return WindowAction::None;
@@ -72,7 +91,8 @@ WindowAction SdlEventTranslator::Translate(const SDL_Event& event) {
       return WindowAction::None;
     case SDL_FINGERDOWN:
       // Only the first finger down drives the pointer, and not while the mouse holds it.
-      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || finger_ || mouseHeld_ || pad_.holding)
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || finger_ || mouseHeld_ || pad_.holding ||
+          keyHolding_)
         return WindowAction::None;
       finger_ = event.tfinger.fingerId;
       Pointer(PointerEvent::Down, touchPixels(event.tfinger.x, event.tfinger.y));
@@ -120,6 +140,21 @@ bool IsFaceButton(Uint8 button) {
 }
 
 }  // namespace
+
+WindowAction SdlEventTranslator::MoveFocus(Vector2 direction) {
+  if (ui_) ui_->MoveFocus(direction);
+  return WindowAction::None;
+}
+
+void SdlEventTranslator::PressFocusedByKey(SDL_Keycode key) {
+  if (!ui_ || keyHolding_ || mouseHeld_ || finger_ || pad_.holding) return;
+  const std::optional<Rect> focused = ui_->FocusedScreenRect();
+  if (!focused) return;
+  // Held until the key comes up, as a tap on the focused control.
+  keyHolding_ = key;
+  keyPosition_ = focused->center();
+  Pointer(PointerEvent::Down, keyPosition_);
+}
 
 bool SdlEventTranslator::Accepts(SDL_JoystickID which) {
   if (pad_.which == which) return true;
@@ -190,8 +225,8 @@ void SdlEventTranslator::UpdatePadFinger(bool facePressed) {
     Pointer(PointerEvent::Up, pad_.position);
     return;
   }
-  // The mouse or a finger already holds the pointer: the controller waits its turn.
-  if (mouseHeld_ || finger_) return;
+  // The mouse, a finger or a key already holds the pointer: the controller waits its turn.
+  if (mouseHeld_ || finger_ || keyHolding_) return;
   pad_.holding = true;
   // A press lands on the focused control; otherwise low in the middle, where a thumb would be.
   pad_.position = {drawableSize_.x * 0.5f, drawableSize_.y * 0.75f};

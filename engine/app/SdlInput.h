@@ -33,7 +33,8 @@ enum class WindowAction {
 // triggers (the right one steers right, the left one left) put the finger down and drag it, at a
 // speed that grows with the deflection; a face button puts it down too, on the control the d-pad
 // has focused when there is one. Letting go of all of them lifts the finger, as does unplugging
-// the controller. The controller's Back button is the back key.
+// the controller. The controller's Back button is the back key. On the keyboard the arrow keys
+// move the same focus and Enter or space taps the focused control.
 class SdlEventTranslator {
  public:
   // With a UI system the d-pad moves its focus and a face button presses the focused control.
@@ -73,6 +74,9 @@ class SdlEventTranslator {
   // Tells the game when `present()` has changed.
   void ReportPresence();
 
+  WindowAction MoveFocus(Vector2 direction);
+  // Enter or space: a tap on the focused control, if there is one.
+  void PressFocusedByKey(SDL_Keycode key);
   void ControllerAxis(const SDL_ControllerAxisEvent& event);
   void ControllerButton(const SDL_ControllerButtonEvent& event, bool down);
   void ControllerRemoved(SDL_JoystickID which);
@@ -102,6 +106,8 @@ class SdlEventTranslator {
   bool minimized_ = false;
   bool windowFocused_ = true;
   bool wasPresent_ = true;
+  SDL_Keycode keyHolding_ = 0;  // the key pressing the focused control, while it is down
+  Vector2 keyPosition_;
 };
 
 }  // namespace engine

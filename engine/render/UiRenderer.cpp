@@ -147,9 +147,6 @@ void UiRenderer::BuildOverlay(const UiSystem& ui, Vector2 screenSize, UiBatch& b
 void UiRenderer::AddFocusRing(const UiSystem& ui, Vector2 screenSize, UiBatch& batch) {
   const std::optional<Rect> focused = ui.FocusedScreenRect();
   if (!focused) return;
-  // Gold with a dark edge, so it shows on light and dark buttons alike.
-  constexpr Color kRing{1.0f, 0.8f, 0.1f, 1.0f};
-  constexpr Color kEdge{0.1f, 0.12f, 0.25f, 0.85f};
   const float thickness = std::clamp(std::min(focused->width, focused->height) * 0.06f, 3.0f, 8.0f);
   const glm::mat4 toClip = ScreenUpToClip(screenSize);
   const auto frame = [&](float gap, float width, Color color) {
@@ -164,8 +161,8 @@ void UiRenderer::AddFocusRing(const UiSystem& ui, Vector2 screenSize, UiBatch& b
     batch.Add(toClip,
               Box({r.x + r.width - width, r.y, width, r.height}, UiShape::Plain, 0.0f, color));
   };
-  frame(thickness * 0.5f + thickness, thickness * 0.5f, kEdge);
-  frame(thickness * 0.5f, thickness, kRing);
+  frame(thickness * 0.5f + thickness, thickness * 0.5f, kFocusRingEdge);
+  frame(thickness * 0.5f, thickness, kFocusRing);
 }
 
 void UiRenderer::BuildWorld(const World& world, const UiSystem* ui, const CameraView& view,

@@ -4,6 +4,7 @@
 
 #include <SDL_touch.h>
 
+#include <functional>
 #include <vector>
 
 #include "../ui/UiTestScene.h"
@@ -365,45 +366,88 @@ TEST_F(SdlInputTest, MouseAndControllerTakeTurnsWithThePointer) {
       Frame({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A)}).releasedThisFrame);
 }
 
-TEST(SdlInputFocusTest, DpadMovesTheRingedFocusAndAFaceButtonPressesTheFocusedControl) {
-  InputSystem input;
-  testing::UiScene scene;
-  scene.world.AddSystem(input);
-  input.onPointer = [&scene](const PointerState& p) {
-    scene.ui.SetPointer({p.pressedThisFrame, p.held, p.releasedThisFrame, p.position});
+// The same menu walk with the controller's d-pad and face buttons and with the keyboard.
+struct MenuKeys {
+  const char* device;
+  std::function<SDL_Event(bool down)> press;  // the touch-like button
+  std::function<SDL_Event(bool down, int dx, int dy)> move;
+};
+
+SDL_Event KeyEvent(SDL_Keycode key, bool down) {
+  SDL_Event e = Key(key);
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  return e;
+}
+
+TEST(SdlInputFocusTest, ArrowsMoveTheFocusAndThePressButtonTapsTheFocusedControl) {
+  const MenuKeys devices[] = {
+      {"controller",
+       [](bool down) {
+         return PadButton(down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP,
+                          SDL_CONTROLLER_BUTTON_X);
+       },
+       [](bool down, int dx, int dy) {
+         const Uint8 button = dx > 0   ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
+                              : dx < 0 ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
+                              : dy > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+                                       : SDL_CONTROLLER_BUTTON_DPAD_UP;
+         return PadButton(down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP, button);
+       }},
+      {"keyboard", [](bool down) { return KeyEvent(SDLK_RETURN, down); },
+       [](bool down, int dx, int dy) {
+         const SDL_Keycode key = dx > 0   ? SDLK_RIGHT
+                                 : dx < 0 ? SDLK_LEFT
+                                 : dy > 0 ? SDLK_DOWN
+                                          : SDLK_UP;
+         return KeyEvent(key, down);
+       }},
   };
-  SdlEventTranslator translator(input, &scene.ui);
-  translator.SetSizes({1080, 1920}, {1080, 1920});
-  GameObject& canvas = scene.MakeCanvas("Canvas");
-  int leftClicks = 0, rightClicks = 0;
-  scene.MakeButton("Left", canvas, {100, 200, 300, 150}, leftClicks);
-  Button& right = scene.MakeButton("Right", canvas, {680, 200, 300, 150}, rightClicks);
-  const auto frame = [&](std::initializer_list<SDL_Event> events) {
-    for (const SDL_Event& e : events)
-      translator.Translate(e);
-    scene.world.Step(testing::UiScene::kFrame);
-  };
-  frame({});
-  const auto press = [&](Uint8 button) {
-    frame({PadButton(SDL_CONTROLLERBUTTONDOWN, button)});
-    frame({PadButton(SDL_CONTROLLERBUTTONUP, button)});
+  for (const MenuKeys& device : devices) {
+    SCOPED_TRACE(device.device);
+    InputSystem input;
+    testing::UiScene scene;
+    scene.world.AddSystem(input);
+    input.onPointer = [&scene](const PointerState& p) {
+      scene.ui.SetPointer({p.pressedThisFrame, p.held, p.releasedThisFrame, p.position});
+    };
+    SdlEventTranslator translator(input, &scene.ui);
+    translator.SetSizes({1080, 1920}, {1080, 1920});
+    GameObject& canvas = scene.MakeCanvas("Canvas");
+    int leftClicks = 0, rightClicks = 0;
+    scene.MakeButton("Left", canvas, {100, 200, 300, 150}, leftClicks);
+    Button& right = scene.MakeButton("Right", canvas, {680, 200, 300, 150}, rightClicks);
+    const auto frame = [&](std::initializer_list<SDL_Event> events) {
+      for (const SDL_Event& e : events)
+        translator.Translate(e);
+      scene.world.Step(testing::UiScene::kFrame);
+    };
     frame({});
-  };
+    const auto tap = [&] {
+      frame({device.press(true)});
+      frame({device.press(false)});
+      frame({});
+    };
+    const auto step = [&](int dx, int dy) {
+      frame({device.move(true, dx, dy)});
+      frame({device.move(false, dx, dy)});
+    };
 
-  // Without a focus a face button is a plain touch, low in the middle: it hits neither button.
-  press(SDL_CONTROLLER_BUTTON_A);
-  EXPECT_EQ(leftClicks + rightClicks, 0);
+    // Without a focus the press is no tap on either button.
+    tap();
+    EXPECT_EQ(leftClicks + rightClicks, 0);
 
-  press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-  EXPECT_EQ(scene.ui.focused(), &right);
-  press(SDL_CONTROLLER_BUTTON_X);
-  EXPECT_EQ(rightClicks, 1);
-  EXPECT_EQ(leftClicks, 0);
-  press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-  press(SDL_CONTROLLER_BUTTON_A);
-  EXPECT_EQ(leftClicks, 1);
-  EXPECT_EQ(rightClicks, 1);
+    step(0, 1);
+    step(1, 0);
+    EXPECT_EQ(scene.ui.focused(), &right);
+    tap();
+    EXPECT_EQ(rightClicks, 1);
+    EXPECT_EQ(leftClicks, 0);
+    step(-1, 0);
+    tap();
+    EXPECT_EQ(leftClicks, 1);
+    EXPECT_EQ(rightClicks, 1);
+    EXPECT_FALSE(input.pointer().held);
+  }
 }
 
 }  // namespace
