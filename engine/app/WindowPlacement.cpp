@@ -118,7 +118,17 @@ bool SaveWindowPlacement(const std::filesystem::path& file, const WindowPlacemen
 void RestoreWindowPlacement(GameWindow& window, const std::filesystem::path& file) {
   const std::optional<WindowPlacement> placement = LoadWindowPlacement(file);
   if (!placement) return;
-  SDL_SetWindowSize(window.sdl(), placement->width, placement->height);
+  // A screen smaller than the one the size was stored on gets a window that fits it.
+  int width = placement->width;
+  int height = placement->height;
+  SDL_Rect usable;
+  const int display = SDL_GetWindowDisplayIndex(window.sdl());
+  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 &&
+      usable.h > 0) {
+    width = std::clamp(width, 1, std::max(usable.w, kMinWindowSide));
+    height = std::clamp(height, 1, std::max(usable.h, kMinWindowSide));
+  }
+  SDL_SetWindowSize(window.sdl(), width, height);
   if (ReachableOnSomeDisplay(*placement)) {
     SDL_SetWindowPosition(window.sdl(), placement->x, placement->y);
   } else {

@@ -147,7 +147,8 @@ void UiRenderer::BuildOverlay(const UiSystem& ui, Vector2 screenSize, UiBatch& b
 void UiRenderer::AddFocusRing(const UiSystem& ui, Vector2 screenSize, UiBatch& batch) {
   const std::optional<Rect> focused = ui.FocusedScreenRect();
   if (!focused) return;
-  const float thickness = std::clamp(std::min(focused->width, focused->height) * 0.06f, 3.0f, 8.0f);
+  const float thickness =
+      std::clamp(std::min(focused->width, focused->height) * 0.035f, 2.0f, 5.0f);
   const glm::mat4 toClip = ScreenUpToClip(screenSize);
   const auto frame = [&](float gap, float width, Color color) {
     const Rect r =
@@ -161,8 +162,8 @@ void UiRenderer::AddFocusRing(const UiSystem& ui, Vector2 screenSize, UiBatch& b
     batch.Add(toClip,
               Box({r.x + r.width - width, r.y, width, r.height}, UiShape::Plain, 0.0f, color));
   };
-  frame(thickness * 0.5f + thickness, thickness * 0.5f, kFocusRingEdge);
-  frame(thickness * 0.5f, thickness, kFocusRing);
+  frame(thickness * 1.3f, thickness * 0.5f, kFocusRingEdge);
+  frame(thickness * 0.3f, thickness, kFocusRing);
 }
 
 void UiRenderer::BuildWorld(const World& world, const UiSystem* ui, const CameraView& view,
