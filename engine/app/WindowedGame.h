@@ -35,8 +35,9 @@ struct WindowedGameOptions {
 
 // The game in a window: SDL2 window with OpenGL 3.3, the frame loop driven by real time and
 // paced to the render settings' target frame rate (with vertical sync), mouse and touch as the
-// pointer, a game controller as a finger (its rumble as the haptics), focus and minimising as
-// focus and pause events, sound through SDL2_mixer. F11 toggles
+// pointer, a game controller as a finger (its rumble as the haptics), losing the focus or
+// minimising as leaving the game (one focus event; minimising is also a pause), the window's size
+// and place kept between runs, sound through SDL2_mixer. F11 toggles
 // fullscreen, F12 saves a screenshot into the data folder's "screenshots", F1 shows the debug
 // overlay, Esc is the phone's back key. The log goes to "toboggan.log" in the data folder (of
 // bounded size), and `err` shows one line saying so. Closing the window, or the game asking to
