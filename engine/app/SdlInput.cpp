@@ -251,6 +251,15 @@ void SdlEventTranslator::ReportPresence() {
   if (present() == wasPresent_) return;
   wasPresent_ = present();
   input_.PushFocus(wasPresent_);
+  if (wasPresent_) return;
+  // Away from the window the controller's and the keys' releases never arrive (SDL keeps them
+  // for the focused window): what they hold is let go now rather than left held on return.
+  if (pad_.holding) Pointer(PointerEvent::Up, pad_.position);
+  if (keyHolding_) Pointer(PointerEvent::Up, keyPosition_);
+  const std::optional<SDL_JoystickID> which = pad_.which;
+  pad_ = Pad{};
+  pad_.which = which;
+  keyHolding_ = 0;
 }
 
 WindowAction SdlEventTranslator::WindowEvent(const SDL_WindowEvent& event) {

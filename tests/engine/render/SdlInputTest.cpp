@@ -348,6 +348,22 @@ TEST_F(SdlInputTest, UnpluggingTheSteeringControllerLiftsTheFingerAndAnotherCanT
       Frame({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A, 4)}).releasedThisFrame);
 }
 
+TEST_F(SdlInputTest, LeavingTheWindowLetsGoOfWhatTheControllerHeld) {
+  for (const SDL_WindowEventID leave : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+    SCOPED_TRACE(static_cast<int>(leave));
+    Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767),
+           PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)});
+    ASSERT_TRUE(translator.gamepadHolds());
+    EXPECT_TRUE(Frame({WindowEvent(static_cast<Uint8>(leave))}).releasedThisFrame);
+    EXPECT_FALSE(translator.gamepadHolds());
+    // Back in the window nothing is held until the controller moves again.
+    Frame({WindowEvent(SDL_WINDOWEVENT_RESTORED), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    EXPECT_FALSE(Drag(0.1f).held);
+    EXPECT_TRUE(Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767)}).pressedThisFrame);
+    Frame({Axis(SDL_CONTROLLER_AXIS_LEFTX, 0)});
+  }
+}
+
 TEST_F(SdlInputTest, MouseAndControllerTakeTurnsWithThePointer) {
   Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)});
   // The mouse holds it: the stick neither presses nor drags.
