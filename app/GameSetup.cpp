@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/app/Runtime.h"
+#include "engine/core/InstallPaths.h"
 #include "engine/serial/SceneLoader.h"
 #include "game/ads/ORLA_AdPauseTimer.h"
 #include "game/cloud/CloudComponents.h"
@@ -71,6 +72,9 @@ namespace app {
 
 std::filesystem::path ContentDirectory() {
   if (const char* dir = std::getenv("TOBOGGAN_CONTENT_DIR"); dir && *dir) return dir;
+  // An installed game reads the content installed beside it, never a source tree.
+  if (const std::filesystem::path installed = engine::InstalledDataDirectory(); !installed.empty())
+    return installed / "content";
   return TOBOGGAN_SOURCE_CONTENT_DIR;
 }
 

@@ -28,11 +28,13 @@ void InstallGameWithSounds(engine::Runtime& runtime) {
 int RunWindow(const app::CommandLine& commandLine) {
   engine::WindowedGameOptions options;
   options.seed = commandLine.seed.value_or(1);
+  options.desktopId = TOBOGGAN_APP_ID;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
   if (commandLine.offline) options.network.offline = true;
   if (commandLine.size) {
     options.width = commandLine.size->width;
     options.height = commandLine.size->height;
+    options.sizeChosen = true;
   }
   options.scene = commandLine.scene.value_or(app::StartScene());
   options.quality = commandLine.quality;

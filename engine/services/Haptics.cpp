@@ -18,6 +18,24 @@ const char* HapticPatternName(HapticPattern pattern) {
   return "Unknown";
 }
 
+Rumble RumbleFor(HapticPattern pattern) {
+  // Impacts are short knocks, heavier ones longer and on the deep motor; the outcomes are long
+  // enough to tell apart from any knock: a bright buzz for success, a deep drone for failure.
+  switch (pattern) {
+    case HapticPattern::LightImpact:
+      return {0.15f, 0.35f, 40};
+    case HapticPattern::MediumImpact:
+      return {0.45f, 0.55f, 70};
+    case HapticPattern::HeavyImpact:
+      return {1.0f, 0.7f, 120};
+    case HapticPattern::Success:
+      return {0.2f, 0.8f, 300};
+    case HapticPattern::Failure:
+      return {0.9f, 0.1f, 500};
+  }
+  return {};
+}
+
 void RecordingHaptics::Initialize() {
   ++initializeCount_;
   if (forwardTo_) forwardTo_->Initialize();
