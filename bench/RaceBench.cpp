@@ -13,6 +13,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/race/PathFollower.h"
+#include "game/settings/HapticManager.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ struct StartedRace {
     app::InstallGame(runtime);
     engine::ProceduralSounds::RegisterClips(runtime.audio().library());
     engine::World& world = runtime.world();
+    // The haptics player comes from the loading scene in the game and outlives it.
+    game::HapticManager::Instance(world);
     world.LoadSceneNow(world.scenes().IndexOf("Gameplay"));
     if (engine::GameObject* root = world.Find("PlayerCar"))
       car = engine::Ref<game::PathFollower>(root->GetComponent<game::PathFollower>());

@@ -22,10 +22,8 @@ class FramePool {
   FramePool(const FramePool&) = delete;
   FramePool& operator=(const FramePool&) = delete;
   ~FramePool() {
-    for (FreeFrame*& head : lists_) {
-      while (head)
-        ::operator delete(std::exchange(head, head->next));
-    }
+    while (arenas_)
+      ::operator delete(std::exchange(arenas_, arenas_->next));
   }
 
   static std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
@@ -38,7 +36,7 @@ class FramePool {
       --spare_;
       return frame;
     }
-    return ::operator new(cls* kGranule);
+    return Carve(cls * kGranule);
   }
 
   void Give(void* frame, std::size_t size) noexcept {
@@ -54,8 +52,32 @@ class FramePool {
   std::size_t spare() const { return spare_; }
 
  private:
+  // New frames are cut from large blocks, so that the first occurrence of a routine costs no
+  // allocation either once the first block exists. Blocks go back to the heap with the pool.
+  struct Arena {
+    Arena* next;
+  };
+  static constexpr std::size_t kArenaBytes = 256 * 1024;
+  static constexpr std::size_t kArenaHeader = kGranule;  // keeps the frames 64-byte aligned
+
+  void* Carve(std::size_t bytes) {
+    if (left_ < bytes) {
+      void* block = ::operator new(kArenaBytes);
+      arenas_ = new (block) Arena{arenas_};
+      cursor_ = static_cast<unsigned char*>(block) + kArenaHeader;
+      left_ = kArenaBytes - kArenaHeader;
+    }
+    void* frame = cursor_;
+    cursor_ += bytes;
+    left_ -= bytes;
+    return frame;
+  }
+
   std::array<FreeFrame*, kClasses> lists_{};
   std::size_t spare_ = 0;
+  Arena* arenas_ = nullptr;
+  unsigned char* cursor_ = nullptr;
+  std::size_t left_ = 0;
 };
 
 FramePool& ThreadPool() {

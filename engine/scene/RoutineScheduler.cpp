@@ -6,7 +6,15 @@
 
 namespace engine {
 
-RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {}
+RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {
+  // States for the routines a race keeps running at once, made before the first frame so that
+  // starting one mid-race does not allocate.
+  constexpr std::size_t kTypicalRoutines = 64;
+  routines_.reserve(kTypicalRoutines);
+  spare_.reserve(kTypicalRoutines);
+  for (std::size_t i = 0; i < kTypicalRoutines; ++i)
+    spare_.push_back(std::make_unique<RoutineState>());
+}
 
 RoutineScheduler::~RoutineScheduler() {
   for (auto& state : routines_)
