@@ -4,11 +4,13 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/RaceCommand.h"
+#include "app/TelemetryCommand.h"
 #include "engine/app/ProceduralSounds.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/ScenarioRunner.h"
 #include "engine/app/ScreenshotCommand.h"
 #include "engine/app/WindowedGame.h"
+#include "engine/storage/DataDirectory.h"
 #include "game/settings/QualityDropdownControl.h"
 
 namespace {
@@ -26,10 +28,13 @@ void InstallGameWithSounds(engine::Runtime& runtime) {
 int RunWindow(const app::CommandLine& commandLine) {
   engine::WindowedGameOptions options;
   options.seed = commandLine.seed.value_or(1);
+  options.desktopId = TOBOGGAN_APP_ID;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  if (commandLine.offline) options.network.offline = true;
   if (commandLine.size) {
     options.width = commandLine.size->width;
     options.height = commandLine.size->height;
+    options.sizeChosen = true;
   }
   options.scene = commandLine.scene.value_or(app::StartScene());
   options.quality = commandLine.quality;
@@ -50,6 +55,7 @@ int RunRace(const app::CommandLine& commandLine) {
   options.races = commandLine.races.value_or(options.races);
   options.bot = commandLine.bot == "lift" ? app::BotMode::Lift : app::BotMode::Steer;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  if (commandLine.offline) options.network.offline = true;
   options.install = InstallGameWithSounds;
   return app::RunRace(options, std::cout, std::cerr);
 }
@@ -69,6 +75,7 @@ int RunScreenshot(const app::CommandLine& commandLine) {
   options.dt = commandLine.dt.value_or(options.dt);
   options.seed = commandLine.seed.value_or(options.seed);
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  if (commandLine.offline) options.network.offline = true;
   return engine::RunScreenshot(options, app::InstallGame, std::cout, std::cerr);
 }
 
@@ -103,6 +110,10 @@ int main(int argc, char** argv) {
                                  std::cerr);
     case app::Command::Screenshot:
       return RunScreenshot(commandLine);
+    case app::Command::Telemetry:
+      return app::RunTelemetry(commandLine.dataDir ? std::filesystem::path(*commandLine.dataDir)
+                                                   : engine::DefaultDataDirectory(),
+                               commandLine.summary, std::cout, std::cerr);
   }
   return kExitOk;
 }

@@ -19,8 +19,13 @@
 #include "engine/services/Browser.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/Haptics.h"
+#include "engine/services/LocalCloud.h"
 #include "engine/services/LocalNotifications.h"
+#include "engine/services/NetworkSettings.h"
+#include "engine/services/SimulatedNetwork.h"
+#include "engine/services/WallClock.h"
 #include "engine/storage/StoredSettings.h"
+#include "engine/storage/TelemetryRecorder.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -30,6 +35,8 @@ struct RuntimeOptions {
   std::filesystem::path dataDirectory;
   Vector2 screenSize{1080, 1920};
   float fixedDeltaTime = Time::kDefaultFixedDeltaTime;
+  // The command line's network settings, over those of the data folder's settings file.
+  NetworkOverrides network{};
 };
 
 // Everything a running game needs, wired together: the world with its engine systems in frame
@@ -52,11 +59,15 @@ class Runtime {
   RecordingHaptics& haptics() { return haptics_; }
   ApplicationService& application() { return application_; }
   RecordingBrowser& browser() { return browser_; }
+  HostClock& clock() { return clock_; }
   // Local notifications as game code sees them (every request recorded), and the schedule behind
   // them in the data folder.
   RecordingNotifications& notifications() { return notifications_; }
   LocalNotificationCenter& notificationCenter() { return *notificationCenter_; }
   StoredSettings& settings() { return *settings_; }
+  SimulatedNetwork& network() { return network_; }
+  LocalCloud& cloud() { return cloud_; }
+  TelemetryRecorder& telemetry() { return telemetry_; }
   ComponentRegistry& registry() { return registry_; }
   Vector2 screenSize() const { return screenSize_; }
 
@@ -70,6 +81,9 @@ class Runtime {
   std::function<bool(GameObject&, Vector2&)> uiCentreOf;
 
  private:
+  // The telemetry rows of one record source (0 analytics, 1 attribution) since its last look.
+  Value TakeTelemetry(int source);
+
   Vector2 screenSize_;
   ComponentRegistry registry_;
   InputSystem input_;
@@ -81,9 +95,14 @@ class Runtime {
   ApplicationService application_;
   HostDeviceInfo device_;
   RecordingBrowser browser_;
+  HostClock clock_;
   std::unique_ptr<StoredSettings> settings_;
+  NetworkConditions networkConditions_;
+  SimulatedNetwork network_;
+  LocalCloud cloud_;
+  TelemetryRecorder telemetry_;
+  long long telemetryRead_[2] = {0, 0};  // the last row each telemetry record source has seen
   std::map<std::string, std::function<Value()>> records_;
-  SystemWallClock clock_;
   // Hands the reminders that come due to the desktop, in each frame's event phase.
   struct NotificationDelivery final : FrameSystem {
     explicit NotificationDelivery(Runtime& owner) : runtime(owner) {}

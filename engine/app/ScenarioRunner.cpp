@@ -1,8 +1,10 @@
 #include "engine/app/ScenarioRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -154,14 +156,30 @@ class Scenario {
   void Focus(std::size_t i, const json& step) {
     AllowKeys(Where(i), step, {"focus"});
     if (!step["focus"].is_boolean()) Fail(Where(i), "focus must be true or false");
-    rt_.input().PushFocus(step["focus"].get<bool>());
+    windowFocused_ = step["focus"].get<bool>();
+    ReportPresence();
   }
 
-  // The window being minimised (true) or restored (false): the game pauses and resumes.
+  // The window being minimised (true) or restored (false), told as the desktop window tells it:
+  // minimising leaves the game (the focus goes, then the game pauses), restoring resumes it and
+  // returns when the window has the focus.
   void Minimise(std::size_t i, const json& step) {
     AllowKeys(Where(i), step, {"minimise"});
     if (!step["minimise"].is_boolean()) Fail(Where(i), "minimise must be true or false");
-    rt_.input().PushPause(step["minimise"].get<bool>());
+    const bool minimise = step["minimise"].get<bool>();
+    if (minimise == minimised_) return;
+    minimised_ = minimise;
+    if (minimise) ReportPresence();
+    rt_.input().PushPause(minimise);
+    if (!minimise) ReportPresence();
+  }
+
+  // Leaving and returning are one focus event each, whatever the steps' order.
+  void ReportPresence() {
+    const bool present = windowFocused_ && !minimised_;
+    if (present == present_) return;
+    present_ = present;
+    rt_.input().PushFocus(present);
   }
 
   void Pointer(std::size_t i, const json& step) {
@@ -356,6 +374,10 @@ class Scenario {
   bool Read(const std::string& where, std::string_view ref, Value& out, std::string& error) {
     if (ref.starts_with("settings:")) return ReadSetting(ref.substr(9), out);
     if (ref.starts_with("time:")) return ReadTime(where, ref.substr(5), out);
+    if (ref == "clock:offset") {
+      out = Value(std::chrono::duration<double>(rt_.clock().offset).count());
+      return true;
+    }
     if (ref == "scene:active") {
       out = Value(rt_.world().scenes().GetActiveScene().name);
       return true;
@@ -416,6 +438,7 @@ class Scenario {
       rt_.world().time().SetTimeScale(static_cast<float>(value.asNumber()));
       return true;
     }
+    if (ref == "clock:offset") return SetClockOffset(value, error);
     if (ref.empty() || ref[0] != '/') Fail(where, "cannot set '" + std::string(ref) + "'");
     const ObjectRef parts = SplitObjectRef(where, ref);
     GameObject* object = FindObjectByPath(rt_.world(), parts.object);
@@ -431,6 +454,18 @@ class Scenario {
       return false;
     }
     return WriteField(rt_.world(), *component, parts.field, value, error);
+  }
+
+  // Moves the wall clock (local date and time) by whole or fractional seconds from the host's;
+  // at most ten years either way.
+  bool SetClockOffset(const Value& value, std::string& error) {
+    constexpr double kMaxOffset = 10.0 * 366 * 86400;
+    if (!value.isNumber() || !(std::abs(value.asNumber()) <= kMaxOffset)) {
+      error = "clock:offset is a number of seconds from -316224000 to 316224000";
+      return false;
+    }
+    rt_.clock().offset = std::chrono::milliseconds(std::llround(value.asNumber() * 1000.0));
+    return true;
   }
 
   bool ReadSetting(std::string_view key, Value& out) {
@@ -467,6 +502,11 @@ class Scenario {
   std::ostream& out_;
   float dt_;
   bool failed_ = false;
+  // The window as the focus and minimise steps left it, and whether the game was told the player
+  // is in it.
+  bool windowFocused_ = true;
+  bool minimised_ = false;
+  bool present_ = true;
   LogCapture& capture_;
 };
 
@@ -523,6 +563,15 @@ void PresetSettings(Runtime& rt, const json& settings) {
   }
 }
 
+// Writes the scenario's object under `key` to `target`, when there is one.
+void WriteDataFile(const json& scenario, const char* key, const fs::path& target) {
+  if (!scenario.contains(key)) return;
+  if (!scenario[key].is_object()) Fail(std::string("/") + key, "must be a JSON object");
+  std::ofstream file(target, std::ios::binary | std::ios::trunc);
+  file << scenario[key].dump();
+  if (!file.flush()) Fail(std::string("/") + key, "cannot be written to " + target.string());
+}
+
 }  // namespace
 
 int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup, std::ostream& out,
@@ -531,8 +580,8 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
     const json scenario = ReadScenarioFile(file);
     if (!scenario.is_object()) Fail("", "a scenario is a JSON object");
     for (const auto& [key, unused] : scenario.items()) {
-      static const char* const known[] = {"scene",   "settings", "seed", "dt",
-                                          "fixedDt", "screen",   "steps"};
+      static const char* const known[] = {"scene",  "settings", "seed",         "dt",     "fixedDt",
+                                          "screen", "steps",    "remoteConfig", "network"};
       if (std::find(std::begin(known), std::end(known), key) == std::end(known))
         Fail("/" + key, "unexpected key");
     }
@@ -558,6 +607,9 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
     ScratchDirectory data("toboggan-scenario");
     if (data.path().empty()) Fail("", "cannot create a temporary data directory");
     options.dataDirectory = data.path();
+    // The cloud's remote document and the network's settings, as a player's data folder holds them.
+    WriteDataFile(scenario, "remoteConfig", data.path() / LocalCloud::kDocumentName);
+    WriteDataFile(scenario, "network", data.path() / kNetworkSettingsName);
     // Log lines from the very start (scene load included) reach the first print of "log".
     LogCapture capture;
     Runtime runtime(options);

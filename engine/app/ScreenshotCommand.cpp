@@ -46,6 +46,7 @@ int RunScreenshot(const ScreenshotOptions& options, const std::function<void(Run
   PlaySession::Options session;
   session.runtime.seed = options.seed;
   session.runtime.dataDirectory = scratch ? scratch->path() : *options.dataDirectory;
+  session.runtime.network = options.network;
   session.runtime.screenSize = {static_cast<float>(options.width),
                                 static_cast<float>(options.height)};
   session.setup = setup;

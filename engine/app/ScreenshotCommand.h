@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/RenderSettings.h"
+#include "engine/services/NetworkSettings.h"
 
 namespace engine {
 
@@ -30,6 +31,7 @@ struct ScreenshotOptions {
   std::uint32_t seed = 1;
   // Stored settings come from here; a fresh temporary folder when absent.
   std::optional<std::filesystem::path> dataDirectory;
+  NetworkOverrides network;  // the command line's network settings (--offline)
   int quality = RenderSettings::kHigh;
 };
 

@@ -24,30 +24,26 @@ std::string FormatIsoUtc(WallTime moment);
 // Anything else, or an impossible date or time, is nothing. Texts over 64 characters are refused.
 std::optional<WallTime> ParseDateTime(std::string_view text);
 
-// The wall clock the game reads "now" from. The program provides the system's; tests set one.
-class WallClock {
- public:
-  virtual ~WallClock() = default;
-  virtual WallTime Now() const = 0;
-};
+// A date and time on the device's wall clock, in its own time zone, to the millisecond: what the
+// wall clock shows.
+using LocalTime = std::chrono::local_time<std::chrono::milliseconds>;
 
-class SystemWallClock final : public WallClock {
- public:
-  WallTime Now() const override {
-    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  }
-};
+// The moment a local date and time names in this machine's time zone, to the second (its own
+// rules for daylight saving decide an hour that occurs twice; one skipped over moves forward).
+WallTime ToWallTime(LocalTime local);
+// The local date and time of a moment in this machine's time zone.
+LocalTime ToLocalTime(WallTime moment);
 
-// A clock that shows what it is told, for tests.
-class ManualWallClock final : public WallClock {
- public:
-  explicit ManualWallClock(WallTime now) : now_(now) {}
-  WallTime Now() const override { return now_; }
-  void Set(WallTime now) { now_ = now; }
-  void Advance(std::chrono::seconds by) { now_ += by; }
+// The local date and time of a calendar date and a time of day.
+LocalTime MakeLocalTime(int year, unsigned month, unsigned day, int hour = 0, int minute = 0,
+                        int second = 0, int millisecond = 0);
 
- private:
-  WallTime now_;
-};
+// "YYYY-MM-DDTHH:MM:SS.mmm", local time without a zone: one layout, whatever the device's
+// language or region, so a time written under one setting reads back under any other.
+// ParseDateTime reads it too (as local time, the milliseconds dropped).
+std::string FormatLocalTime(LocalTime time);
+// The time of a text in FormatLocalTime's layout; nothing for any other text (another layout,
+// a date or time of day that does not exist, a year outside 1..9999).
+std::optional<LocalTime> ParseLocalTime(std::string_view text);
 
 }  // namespace engine

@@ -24,6 +24,7 @@ enum class PointerEvent { Down, Move, Up };
 // event phase of the frame folds them into the state that Update code reads.
 class InputSystem : public FrameSystem {
  public:
+  InputSystem();
   void Push(PointerEvent event, Vector2 position);
   void PushFocus(bool focused);
   void PushPause(bool paused);
@@ -38,10 +39,6 @@ class InputSystem : public FrameSystem {
   bool GetPointerUp() const { return pointer_.releasedThisFrame; }
   Vector2 pointerPosition() const { return pointer_.position; }
   bool focused() const { return focused_; }
-  // Whether the application is paused (minimised on a desktop).
-  bool paused() const { return paused_; }
-  // Out of the player's sight: without focus or paused.
-  bool inBackground() const { return !focused_ || paused_; }
   bool GetBackKeyDown() const { return backPressedThisFrame_; }
 
   // Called at the end of each event phase with the new pointer state (the UI event system
@@ -64,7 +61,6 @@ class InputSystem : public FrameSystem {
   std::vector<RawEvent> applying_;
   PointerState pointer_;
   bool focused_ = true;
-  bool paused_ = false;
   bool backPressedThisFrame_ = false;
 };
 

@@ -228,7 +228,7 @@ std::vector<LocalNotification> NotificationSchedule::TakeDue(WallTime now) {
 
 LocalNotificationCenter::LocalNotificationCenter(fs::path file, const WallClock& clock)
     : schedule_(std::move(file)), clock_(clock) {
-  std::vector<LocalNotification> due = schedule_.TakeDue(clock_.Now());
+  std::vector<LocalNotification> due = schedule_.TakeDue(ToWallTime(clock_.Now()));
   if (due.empty()) return;
   Log::Info("{} notification(s) came due while the game was closed; \"{}\" opened it", due.size(),
             due.back().identifier);
@@ -252,11 +252,11 @@ const LocalNotification* LocalNotificationCenter::OpenedNotification() const {
   return opened_ ? &*opened_ : nullptr;
 }
 
-void LocalNotificationCenter::Deliver(bool inBackground) {
-  const WallTime now = clock_.Now();
+void LocalNotificationCenter::Deliver(bool away) {
+  const WallTime now = ToWallTime(clock_.Now());
   if (!schedule_.AnyDue(now)) return;
   std::vector<LocalNotification> due = schedule_.TakeDue(now);
-  if (inBackground && presenter_) {
+  if (away && presenter_) {
     for (const LocalNotification& n : due)
       presenter_->Show(n);
   }

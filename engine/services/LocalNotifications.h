@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
+#include "engine/services/WallClock.h"
 
 namespace engine {
 
@@ -99,9 +100,9 @@ class LocalNotificationCenter final : public LocalNotificationService {
 
   // Where due reminders are shown; null shows nothing (headless runs).
   void SetPresenter(NotificationPresenter* presenter) { presenter_ = presenter; }
-  // Delivers what has come due; called once a frame. Shown only when the game is in the
-  // background: a game in front has no reminder to show.
-  void Deliver(bool inBackground);
+  // Delivers what has come due; called once a frame. Shown only while the player is away (the
+  // game has lost the focus): a game in front has no reminder to show.
+  void Deliver(bool away);
 
   const NotificationSchedule& schedule() const { return schedule_; }
   bool initialized() const { return initialized_; }

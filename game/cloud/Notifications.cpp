@@ -9,6 +9,7 @@
 #include "engine/scene/Methods.h"
 #include "engine/scene/World.h"
 #include "engine/services/LocalNotifications.h"
+#include "engine/services/WallClock.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -25,10 +26,13 @@ engine::LocalNotificationService* ServiceOf(engine::World& world) {
 
 }  // namespace
 
+// The device's wall clock as a moment: reminders fire at moments, and the first launch is kept as
+// one, so a change of time zone or daylight saving moves neither.
 engine::WallTime Notifications::Now() const {
-  static const engine::SystemWallClock systemClock;
-  const engine::WallClock* clock = world().Service<engine::WallClock>();
-  return (clock ? *clock : systemClock).Now();
+  if (const engine::WallClock* clock = world().Service<engine::WallClock>())
+    return engine::ToWallTime(clock->Now());
+  static const engine::HostClock host;
+  return engine::ToWallTime(host.Now());
 }
 
 void Notifications::OnEnable() {
@@ -39,7 +43,7 @@ void Notifications::OnEnable() {
   // A launch brings the player back as a return to the game does: a phone hands a starting game
   // the focus, so the reminder that opened it shows and the reminders of an earlier visit go.
   const engine::InputSystem* input = engine::InputSystem::Of(world());
-  if (!input || !input->inBackground()) Return();
+  if (!input || input->focused()) Return();
 }
 
 void Notifications::OnApplicationFocus(bool focused) {
@@ -47,14 +51,8 @@ void Notifications::OnApplicationFocus(bool focused) {
   focused ? Return() : Leave();
 }
 
-// Minimising is the desktop's way of sending a game to the background, as leaving it is a phone's.
-void Notifications::OnApplicationPause(bool paused) {
-  if (!IsInstance()) return;
-  paused ? Leave() : Return();
-}
-
 void Notifications::Leave() {
-  // Minimising also takes the focus away: one departure, one schedule.
+  // A second loss of focus without a return in between is the same departure.
   if (away_) return;
   away_ = true;
   ScheduleNotifications();

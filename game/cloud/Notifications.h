@@ -25,9 +25,10 @@ inline std::span<const engine::EnumEntry> EnumEntries(NotificationInterval) {
   return kNotificationIntervals;
 }
 
-// Reminds a player who left to come back: each time the game goes to the background (loses focus
-// or is minimised) it schedules a fresh set of reminders, and each return cancels them all; a
-// launch in front counts as a return. Lives for the whole run from the loading scene on.
+// Reminds a player who left to come back: each time the game loses the focus (on the desktop,
+// minimising loses it too) it schedules a fresh set of reminders, and each return of the focus
+// cancels them all; a launch in front counts as a return. Lives for the whole run from the loading
+// scene on.
 class Notifications final : public Singleton<Notifications> {
   TOBOGGAN_COMPONENT(Notifications)
 
@@ -44,7 +45,6 @@ class Notifications final : public Singleton<Notifications> {
 
   void OnEnable() override;
   void OnApplicationFocus(bool focused) override;
-  void OnApplicationPause(bool paused) override;
 
   // Records the first launch, once.
   void SetupFirstLaunchDate();

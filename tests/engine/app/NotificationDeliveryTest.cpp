@@ -23,24 +23,24 @@ LocalNotification DueNow(std::string identifier) {
   n.identifier = std::move(identifier);
   n.title = "Toboggan";
   n.text = "Come back and race!";
-  n.fireTime = SystemWallClock().Now() - seconds{1};
+  n.fireTime = ToWallTime(HostClock().Now()) - seconds{1};
   return n;
 }
 
-// A reminder that comes due is shown only while the game is out of sight: without focus, or
-// minimised; in front it is taken from the schedule without being shown.
-TEST(NotificationDeliveryTest, DueRemindersAreShownOnlyWhileTheGameIsInTheBackground) {
+// A reminder that comes due is shown only while the player is away, which the game hears as a
+// loss of focus (minimising loses it too); in front it is taken from the schedule without being
+// shown. A pause alone does not send the player away.
+TEST(NotificationDeliveryTest, DueRemindersAreShownOnlyWhileThePlayerIsAway) {
   const struct Case {
     const char* name;
-    std::vector<bool> focus, minimise;  // window events before the reminder comes due
+    std::vector<bool> focus, pause;  // events before the reminder comes due
     bool shown;
   } cases[] = {
       {"in front", {}, {}, false},
       {"focus lost", {false}, {}, true},
-      {"minimised", {}, {true}, true},
       {"focus lost and regained", {false, true}, {}, false},
-      {"minimised and restored", {}, {true, false}, false},
-      {"restored but not focused", {false}, {true, false}, true},
+      {"minimised: focus lost, then paused", {false}, {true}, true},
+      {"paused alone", {}, {true}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,7 +50,7 @@ TEST(NotificationDeliveryTest, DueRemindersAreShownOnlyWhileTheGameIsInTheBackgr
     runtime.notificationCenter().SetPresenter(&desktop);
     for (bool focused : c.focus)
       runtime.input().PushFocus(focused);
-    for (bool paused : c.minimise)
+    for (bool paused : c.pause)
       runtime.input().PushPause(paused);
     runtime.world().Step(0.02f);
     runtime.notifications().Schedule(DueNow("min1_1"));

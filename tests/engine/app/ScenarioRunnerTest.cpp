@@ -104,6 +104,71 @@ TEST(ScenarioRunnerTest, AnExpectedValueCanBeWhatAnotherRefHolds) {
   EXPECT_NE(run.lines[1].find("no object at //Nobody"), std::string::npos) << run.lines[1];
 }
 
+TEST(ScenarioRunnerTest, TheWallClockMovesWithinTenYears) {
+  const RunResult run = RunText("clock", R"({
+    "scene": "panel.json",
+    "steps": [
+      {"expect": {"clock:offset": 0}},
+      {"set": {"clock:offset": 86400.5}},
+      {"expect": {"clock:offset": 86400.5}},
+      {"set": {"clock:offset": -316224000}},
+      {"set": {"clock:offset": 316224001}},
+      {"set": {"clock:offset": "tomorrow"}},
+      {"expect": {"clock:offset": -316224000}}
+    ]})");
+  EXPECT_EQ(run.exitCode, kScenarioFailed);
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_NE(run.lines[0].find(R"("step":4)"), std::string::npos) << run.lines[0];
+  EXPECT_NE(run.lines[1].find(R"("step":5)"), std::string::npos) << run.lines[1];
+}
+
+// Hears the focus and pause events a scenario's window steps send, into a list that outlives the
+// scenario's world.
+class WindowEventLog : public Component {
+  TOBOGGAN_COMPONENT(WindowEventLog)
+
+ public:
+  std::vector<std::string>* heard = nullptr;
+  void OnApplicationFocus(bool focused) override { heard->push_back(focused ? "focus" : "blur"); }
+  void OnApplicationPause(bool paused) override { heard->push_back(paused ? "pause" : "resume"); }
+};
+
+// The window steps behave as the desktop window does: leaving (losing the focus or minimising) and
+// returning (having the focus back and not minimised) are told once each, the minimise also as a
+// pause around them.
+TEST(ScenarioRunnerTest, WindowStepsTellLeavingAndReturningOnce) {
+  const struct Case {
+    const char* steps;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {R"({"focus": false}, {"focus": true})", {"blur", "focus"}},
+      {R"({"minimise": true}, {"minimise": false})", {"blur", "pause", "resume", "focus"}},
+      {R"({"focus": false}, {"minimise": true}, {"minimise": false}, {"focus": true})",
+       {"blur", "pause", "resume", "focus"}},
+      {R"({"minimise": true}, {"focus": false}, {"minimise": false})", {"blur", "pause", "resume"}},
+      {R"({"focus": true}, {"minimise": false})", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const std::filesystem::path file = kData / "window_steps.scenario.json";
+    std::ofstream(file) << R"({"scene": "panel.json", "steps": [)" << c.steps
+                        << R"(, {"frames": 1}]})";
+    std::vector<std::string> heard;
+    std::ostringstream out, err;
+    const int code = RunScenario(
+        file,
+        [&heard](Runtime& rt) {
+          GameObject& object = rt.world().CreateObject("WindowEventLog");
+          rt.world().DontDestroyOnLoad(object);
+          object.AddComponent<WindowEventLog>().heard = &heard;
+        },
+        out, err);
+    std::filesystem::remove(file);
+    EXPECT_EQ(code, kScenarioPassed) << err.str();
+    EXPECT_EQ(heard, c.heard);
+  }
+}
+
 TEST(ScenarioRunnerTest, MalformedScenariosExitTwoWithWhereAndWhat) {
   struct Case {
     const char* scenario;

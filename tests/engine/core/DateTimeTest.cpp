@@ -59,7 +59,8 @@ TEST_F(DateTimeTest, ReadsTheFormsEarlierVersionsAndCulturesWrote) {
       {"2026-12-23T12:30:00-0030", eightLocal},
       {"2026-12-23 08:00:00", eightLocal},  // no zone: local
       {"2026-12-23T08:00", eightLocal},
-      {"12/23/2026 8:00:00 AM", eightLocal},  // US English
+      {"2026-12-23T08:00:00.000", eightLocal},  // the local form the claim time is kept in
+      {"12/23/2026 8:00:00 AM", eightLocal},    // US English
       {"12/23/2026 8:00:00 pm", eightLocal + hours{12}},
       {"1/2/2026 12:00:00 AM", Utc(2026, 1, 2, 5, 0, 0)},    // midnight, month first
       {"1/2/2026 12:15:00 PM", Utc(2026, 1, 2, 17, 15, 0)},  // noon
@@ -98,10 +99,28 @@ TEST_F(DateTimeTest, RefusesWhatIsNotADateAndTime) {
     EXPECT_FALSE(ParseDateTime(text).has_value()) << '"' << text << '"';
 }
 
-TEST(ManualWallClockTest, ShowsWhatItIsTold) {
-  ManualWallClock clock(Utc(2026, 1, 1, 0, 0, 0));
-  clock.Advance(hours{36});
-  EXPECT_EQ(clock.Now(), Utc(2026, 1, 2, 12, 0, 0));
+TEST_F(DateTimeTest, LocalTimesAndMomentsConvertByTheZone) {
+  const LocalTime eightLocal = MakeLocalTime(2026, 12, 23, 8, 0, 0);
+  EXPECT_EQ(ToWallTime(eightLocal), Utc(2026, 12, 23, 13, 0, 0));
+  EXPECT_EQ(ToLocalTime(Utc(2026, 12, 23, 13, 0, 0)), eightLocal);
+  // The milliseconds of the wall clock are dropped, not rounded.
+  EXPECT_EQ(ToWallTime(eightLocal + milliseconds{999}), Utc(2026, 12, 23, 13, 0, 0));
+  // Across midnight and the year.
+  EXPECT_EQ(ToLocalTime(Utc(2027, 1, 1, 2, 0, 0)), MakeLocalTime(2026, 12, 31, 21, 0, 0));
+}
+
+// In a zone with daylight saving the offset follows the date: the same time of day names
+// moments an hour apart in winter and summer.
+TEST_F(DateTimeTest, LocalTimesFollowDaylightSaving) {
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  tzset();
+  EXPECT_EQ(ToWallTime(MakeLocalTime(2026, 1, 15, 9, 30, 0)), Utc(2026, 1, 15, 8, 30, 0));
+  EXPECT_EQ(ToWallTime(MakeLocalTime(2026, 7, 15, 9, 30, 0)), Utc(2026, 7, 15, 7, 30, 0));
+  // The clocks go forward at 01:00 UTC: a second later the local time is an hour on.
+  EXPECT_EQ(ToLocalTime(Utc(2026, 3, 29, 0, 59, 59)), MakeLocalTime(2026, 3, 29, 1, 59, 59));
+  EXPECT_EQ(ToLocalTime(Utc(2026, 3, 29, 1, 0, 0)), MakeLocalTime(2026, 3, 29, 3, 0, 0));
+  for (const WallTime moment : {Utc(2026, 3, 29, 1, 0, 0), Utc(2026, 7, 15, 7, 30, 0)})
+    EXPECT_EQ(ToWallTime(ToLocalTime(moment)), moment) << FormatIsoUtc(moment);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ class LocalNotificationsTest : public ::testing::Test {
  protected:
   ScratchDirectory folder{"toboggan-notify"};
   fs::path file = folder.path() / "notifications.json";
-  ManualWallClock clock{kNoon};
+  ManualClock clock{ToLocalTime(kNoon)};
   LogCapture log;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/LocalNotifications.h"
+#include "engine/services/WallClock.h"
 #include "engine/ui/Text.h"
 #include "game/cloud/Notifications.h"
 
@@ -54,6 +55,7 @@ class NotificationsTest : public ::testing::Test {
     if (const char* tz = getenv("TZ")) savedTz_ = tz;
     setenv("TZ", "EST5", 1);
     tzset();
+    clock.Set(engine::ToLocalTime(kLaunch));
     game.world->Provide<engine::WallClock>(clock);
     game.world->Provide<engine::LocalNotificationService>(service);
   }
@@ -77,7 +79,7 @@ class NotificationsTest : public ::testing::Test {
   }
 
   testing::GameWorld game;
-  engine::ManualWallClock clock{kLaunch};
+  engine::ManualClock clock{engine::LocalTime{}};  // set to the launch once the zone is
   engine::RecordingNotifications service;
   engine::LogCapture log;
 
@@ -113,7 +115,7 @@ TEST_F(NotificationsTest, LeavingSchedulesByTheIntervalFromNowOrFromTheFirstLaun
     SCOPED_TRACE(c.name);
     testing::GameWorld fresh;
     engine::RecordingNotifications recorder;
-    clock.Set(kLaunch);
+    clock.Set(engine::ToLocalTime(kLaunch));
     fresh.world->Provide<engine::WallClock>(clock);
     fresh.world->Provide<engine::LocalNotificationService>(recorder);
     Notifications& n = fresh.world->CreateObject("Notifications").AddComponent<Notifications>();
@@ -123,7 +125,7 @@ TEST_F(NotificationsTest, LeavingSchedulesByTheIntervalFromNowOrFromTheFirstLaun
     fresh.world->Step(kDt);
 
     clock.Advance(c.sinceFirstLaunch);
-    const WallTime leftAt = clock.Now();
+    const WallTime leftAt = engine::ToWallTime(clock.Now());
     fresh.world->SendApplicationFocus(false);
 
     std::vector<LocalNotification> expected;
@@ -171,7 +173,7 @@ TEST_F(NotificationsTest, FirstLaunchIsRecordedOnceInOneFormAndAnUnreadableOneRe
     SCOPED_TRACE(c.stored ? c.stored : "(absent)");
     testing::GameWorld fresh;
     engine::RecordingNotifications recorder;
-    clock.Set(kLaunch);
+    clock.Set(engine::ToLocalTime(kLaunch));
     fresh.world->Provide<engine::WallClock>(clock);
     fresh.world->Provide<engine::LocalNotificationService>(recorder);
     if (c.stored) fresh.settings->SetString("FirstLaunchDate", c.stored);
@@ -222,13 +224,16 @@ TEST_F(NotificationsTest, ReturningCancelsEverythingAndShowsWhatOpenedTheGame) {
   n.intervalType = NotificationInterval::OneMinute;
   n.totalNotifications = 2;
 
-  // Minimising takes the focus too: one departure, one schedule.
+  // Minimising is told as a loss of focus and then a pause: the focus alone decides, so one
+  // departure makes one schedule and the resume does not count as the return.
   game.world->SendApplicationFocus(false);
   game.world->SendApplicationPause(true);
   clock.Advance(seconds{30});
   game.world->SendApplicationPause(false);
-  EXPECT_EQ(openText.text, "") << "not opened from a reminder";
+  EXPECT_EQ(service.pending().size(), 2u);
+  EXPECT_EQ(openText.text, "as placed");
   game.world->SendApplicationFocus(true);
+  EXPECT_EQ(openText.text, "") << "not opened from a reminder";
   EXPECT_TRUE(service.pending().empty());
 
   // Pending reminders from an earlier schedule (another run's, say) go too.
@@ -236,7 +241,6 @@ TEST_F(NotificationsTest, ReturningCancelsEverythingAndShowsWhatOpenedTheGame) {
   LocalNotification opener = Expected("min1_1", kLaunch + minutes{1});
   opener.data = "from a reminder";
   service.SetOpened(opener);
-  game.world->SendApplicationPause(true);
   game.world->SendApplicationFocus(true);
   EXPECT_EQ(openText.text, "from a reminder");
   EXPECT_TRUE(service.pending().empty());
@@ -244,8 +248,7 @@ TEST_F(NotificationsTest, ReturningCancelsEverythingAndShowsWhatOpenedTheGame) {
   EXPECT_EQ(
       Describe(service.requests()),
       (std::vector<std::string>{"initialize", "cancel all", "schedule min1_1", "schedule min1_2",
-                                "cancel all", "cancel all", "schedule day3_3", "schedule min1_1",
-                                "schedule min1_2", "cancel all"}));
+                                "cancel all", "schedule day3_3", "cancel all"}));
 }
 
 // A game that starts in front has been returned to: the reminder that opened it shows and what an
