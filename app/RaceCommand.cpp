@@ -230,6 +230,8 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   }
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.seed = options.seed;
+  runtimeOptions.network = options.network;
+  runtimeOptions.ads = options.ads;
   runtimeOptions.dataDirectory = scratch ? scratch->path() : *options.dataDirectory;
   engine::Runtime runtime(runtimeOptions);
   // The log is off, so the store's own line about a bad file is shown here; a race whose results

@@ -6,6 +6,9 @@
 #include <iosfwd>
 #include <optional>
 
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/NetworkConditions.h"
+
 namespace engine {
 class Runtime;
 }
@@ -31,6 +34,8 @@ struct RaceOptions {
   // Installs the game into the race's runtime; InstallGame when empty (the program adds its
   // sounds on top).
   std::function<void(engine::Runtime&)> install;
+  engine::NetworkConditions network{};
+  engine::AdNetworkSettings ads{};  // its watch mode gets the race through full-screen ads
 };
 
 // Plays the stored level headless with a scripted finger, reached as a player reaches it (the

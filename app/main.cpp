@@ -16,6 +16,26 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
 
+// The simulated network and the local ad network as the options ask. The parser has checked
+// every value. A headless race has no player to close an ad: unless told otherwise, it watches
+// each to the end.
+void ApplyNetworkOptions(const app::CommandLine& commandLine, const char* defaultWatch,
+                         engine::NetworkConditions& network, engine::AdNetworkSettings& ads) {
+  network.offline = commandLine.offline;
+  std::string error;
+  if (commandLine.adWatch || defaultWatch) {
+    if (const auto watch =
+            engine::AdWatch::Parse(commandLine.adWatch.value_or(defaultWatch), error))
+      ads.watch = *watch;
+  }
+  if (commandLine.adPreview) {
+    if (const auto preview = engine::ParseAdPreview(*commandLine.adPreview, error))
+      ads.preview = *preview;
+  }
+  ads.loadLatencySeconds = commandLine.adLatency.value_or(ads.loadLatencySeconds);
+  ads.fillRate = commandLine.adFill.value_or(ads.fillRate);
+}
+
 // The game's content, and its sounds known by name and length: the same clips in every run, so
 // a source's clip length reads the same headless as in the window.
 void InstallGameWithSounds(engine::Runtime& runtime) {
@@ -33,6 +53,7 @@ int RunWindow(const app::CommandLine& commandLine) {
   }
   options.scene = commandLine.scene.value_or(app::StartScene());
   options.quality = commandLine.quality;
+  ApplyNetworkOptions(commandLine, nullptr, options.network, options.ads);
   // The graphics level holds from the first scene on: the loading screen draws at it too.
   const auto install = [](engine::Runtime& runtime) {
     app::InstallGame(runtime);
@@ -51,6 +72,7 @@ int RunRace(const app::CommandLine& commandLine) {
   options.bot = commandLine.bot == "lift" ? app::BotMode::Lift : app::BotMode::Steer;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
   options.install = InstallGameWithSounds;
+  ApplyNetworkOptions(commandLine, "end", options.network, options.ads);
   return app::RunRace(options, std::cout, std::cerr);
 }
 
@@ -69,6 +91,7 @@ int RunScreenshot(const app::CommandLine& commandLine) {
   options.dt = commandLine.dt.value_or(options.dt);
   options.seed = commandLine.seed.value_or(options.seed);
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  ApplyNetworkOptions(commandLine, nullptr, options.network, options.ads);
   return engine::RunScreenshot(options, app::InstallGame, std::cout, std::cerr);
 }
 
@@ -98,9 +121,12 @@ int main(int argc, char** argv) {
       return RunWindow(commandLine);
     case app::Command::Race:
       return RunRace(commandLine);
-    case app::Command::Scenario:
+    case app::Command::Scenario: {
+      engine::ScenarioServices services;
+      ApplyNetworkOptions(commandLine, nullptr, services.network, services.ads);
       return engine::RunScenario(commandLine.args.at(0), InstallGameWithSounds, std::cout,
-                                 std::cerr);
+                                 std::cerr, services);
+    }
     case app::Command::Screenshot:
       return RunScreenshot(commandLine);
   }

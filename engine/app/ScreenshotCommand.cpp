@@ -48,6 +48,8 @@ int RunScreenshot(const ScreenshotOptions& options, const std::function<void(Run
   session.runtime.dataDirectory = scratch ? scratch->path() : *options.dataDirectory;
   session.runtime.screenSize = {static_cast<float>(options.width),
                                 static_cast<float>(options.height)};
+  session.runtime.network = options.network;
+  session.runtime.ads = options.ads;
   session.setup = setup;
   session.renderSettings = RenderSettings::ForQuality(options.quality);
   // A picture is drawn at the quality asked for, whatever the game would choose.

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/render/RenderSettings.h"
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/NetworkConditions.h"
 
 namespace engine {
 
@@ -31,6 +33,9 @@ struct ScreenshotOptions {
   // Stored settings come from here; a fresh temporary folder when absent.
   std::optional<std::filesystem::path> dataDirectory;
   int quality = RenderSettings::kHigh;
+  // The simulated network and the local ad network of the run.
+  NetworkConditions network{};
+  AdNetworkSettings ads{};
 };
 
 // Plays a scene in an offscreen window (SDL's offscreen video driver, EGL on Mesa's software

@@ -149,6 +149,8 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   sessionOptions.runtime.seed = options.seed;
   sessionOptions.runtime.dataDirectory = dataDirectory;
   sessionOptions.runtime.screenSize = drawable;
+  sessionOptions.runtime.network = options.network;
+  sessionOptions.runtime.ads = options.ads;
   sessionOptions.setup = setup;
   sessionOptions.sound = true;
   if (options.quality) {

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/NetworkConditions.h"
+
 namespace engine {
 
 class Runtime;
@@ -24,6 +27,9 @@ struct WindowedGameOptions {
   // The drawing's quality level (RenderSettings::kLow ... kHigh), fixed for the run; when absent
   // the game chooses (high until it does).
   std::optional<int> quality;
+  // The simulated network and the local ad network of the run.
+  NetworkConditions network{};
+  AdNetworkSettings ads{};
 };
 
 // The game in a window: SDL2 window with OpenGL 3.3, the frame loop driven by real time and

@@ -157,13 +157,11 @@ void AdOverlayPainter::AddView(const AdOverlayState::View& view, UiRenderer& tex
     AddBox(button, UiShape::RoundedBox, button.height * 0.5f, promo.accent, batch);
     AddLabel(promo.callToAction, 13 * u, TextAnchor::MiddleCenter, button, kInk, text, batch);
   } else {
-    for (int i = 0; i < 2; ++i) {
-      const float radius = (70.0f + 30.0f * static_cast<float>(i)) * u;
-      const float cx = area.x + area.width * (i == 0 ? 0.12f : 0.9f);
-      const float cy = area.y + area.height * (i == 0 ? 0.2f : 0.85f);
-      AddBox(Rect{cx - radius, cy - radius, 2 * radius, 2 * radius}, UiShape::Ellipse, 0,
-             WithAlpha(promo.accent, 0.2f), batch);
-    }
+    // Two accent discs kept inside the rectangle: nothing of an ad view spills onto the game.
+    AddBox(Rect{area.x + 8 * u, area.y + area.height - 128 * u, 120 * u, 120 * u}, UiShape::Ellipse,
+           0, WithAlpha(promo.accent, 0.2f), batch);
+    AddBox(Rect{area.x + area.width - 108 * u, area.y + 8 * u, 100 * u, 100 * u}, UiShape::Ellipse,
+           0, WithAlpha(promo.accent, 0.2f), batch);
     const Rect icon{area.x + area.width * 0.5f - 32 * u, area.y + 18 * u, 64 * u, 64 * u};
     AddBox(icon, UiShape::RoundedBox, 14 * u, promo.accent, batch);
     AddLabel(promo.title, 24 * u, TextAnchor::MiddleCenter,
@@ -194,7 +192,7 @@ void AdOverlayPainter::AddConsent(UiRenderer& text, UiBatch& batch) {
            batch);
   AddLabel(
       "Toboggan and our advertising partners use data from this device to show you ads and to "
-      "measure them. May we use it? You can change your mind later.",
+      "measure them. May we use it? Your answer is kept on this device.",
       15 * u, TextAnchor::UpperCenter,
       Rect{panel.x + 20 * u, panel.y + 66 * u, panel.width - 40 * u, 140 * u}, kInk, text, batch);
   AddBox(layout.declineButton, UiShape::RoundedBox, layout.declineButton.height * 0.5f,
