@@ -107,6 +107,15 @@ void AdOverlayPainter::AddFullScreen(const AdOverlayState::FullScreen& ad, UiRen
   AddLabel(promo.callToAction, layout.buttonTextSize, TextAnchor::MiddleCenter, layout.callToAction,
            kInk, text, batch);
 
+  if (ad.format == AdFormat::AppOpen) {
+    // An app-open ad stands between the player and the app they opened: say how to get there.
+    const Rect below{layout.callToAction.x,
+                     layout.callToAction.y + layout.callToAction.height + 16 * u,
+                     layout.callToAction.width, 30 * u};
+    AddLabel("Continue to the app when the \xC3\x97 shows", layout.smallTextSize,
+             TextAnchor::MiddleCenter, Rect{16 * u, below.y, screen_.x - 32 * u, below.height},
+             kWhite, text, batch);
+  }
   AddBox(layout.adBadge, UiShape::RoundedBox, 5 * u, kShade, batch);
   AddLabel("Ad", layout.smallTextSize, TextAnchor::MiddleCenter, layout.adBadge, kWhite, text,
            batch);
@@ -191,7 +200,7 @@ void AdOverlayPainter::AddConsent(UiRenderer& text, UiBatch& batch) {
            Rect{panel.x + 16 * u, panel.y + 18 * u, panel.width - 32 * u, 36 * u}, kInk, text,
            batch);
   AddLabel(
-      "Toboggan and our advertising partners use data from this device to show you ads and to "
+      "This app and its advertising partners use data from this device to show you ads and to "
       "measure them. May we use it? Your answer is kept on this device.",
       15 * u, TextAnchor::UpperCenter,
       Rect{panel.x + 20 * u, panel.y + 66 * u, panel.width - 40 * u, 140 * u}, kInk, text, batch);
