@@ -217,6 +217,8 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.dataDir) return "--data-dir does not apply to scenario: it runs on a fresh data folder";
     if (c.seed) return "--seed does not apply to scenario: the scenario file sets its seed";
     if (c.dt) return "--dt does not apply to scenario: the scenario file sets its frame length";
+    if (c.offline)
+      return "--offline does not apply to scenario: the scenario file sets its network";
   }
   if (window && c.dt) return "--dt is for race and screenshot, not the game window";
   if (c.command != Command::Race) {

@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
       return RunRace(commandLine);
     case app::Command::Scenario: {
       engine::ScenarioServices services;
-      ApplyNetworkOptions(commandLine, nullptr, services.network, services.ads);
+      engine::NetworkConditions fileSets;  // the parser refuses --offline for a scenario
+      ApplyNetworkOptions(commandLine, nullptr, fileSets, services.ads);
       return engine::RunScenario(commandLine.args.at(0), InstallGameWithSounds, std::cout,
                                  std::cerr, services);
     }

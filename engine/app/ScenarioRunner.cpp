@@ -528,8 +528,8 @@ void PresetSettings(Runtime& rt, const json& settings) {
 }
 
 // The "ads" object: {"watch": "end" or seconds, "latency": seconds, "fill": rate,
-// "offline": bool, "consentRequired": bool, "preview": overlay}, each optional.
-void ReadAdSettings(const json& ads, NetworkConditions& network, AdNetworkSettings& settings) {
+// "consentRequired": bool, "preview": overlay}, each optional.
+void ReadAdSettings(const json& ads, AdNetworkSettings& settings) {
   if (!ads.is_object()) Fail("/ads", "must be an object");
   for (const auto& [key, value] : ads.items()) {
     const std::string where = "/ads/" + key;
@@ -552,9 +552,9 @@ void ReadAdSettings(const json& ads, NetworkConditions& network, AdNetworkSettin
       if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > highest)
         Fail(where, fmt::format("must be a number from 0 to {}", highest));
       (key == "latency" ? settings.loadLatencySeconds : settings.fillRate) = value.get<float>();
-    } else if (key == "offline" || key == "consentRequired") {
+    } else if (key == "consentRequired") {
       if (!value.is_boolean()) Fail(where, "must be true or false");
-      (key == "offline" ? network.offline : settings.consentRequired) = value.get<bool>();
+      settings.consentRequired = value.get<bool>();
     } else {
       Fail(where, "unexpected key");
     }
@@ -578,9 +578,8 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
     if (!scenario.contains("steps")) Fail("/steps", "missing: the list of steps");
 
     RuntimeOptions options;
-    options.network = services.network;
     options.ads = services.ads;
-    if (scenario.contains("ads")) ReadAdSettings(scenario["ads"], options.network, options.ads);
+    if (scenario.contains("ads")) ReadAdSettings(scenario["ads"], options.ads);
     if (scenario.contains("seed")) {
       if (!scenario["seed"].is_number_unsigned()) Fail("/seed", "must be a whole number from 0");
       options.seed = scenario["seed"].get<std::uint32_t>();

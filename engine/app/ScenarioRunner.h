@@ -5,7 +5,6 @@
 #include <iosfwd>
 
 #include "engine/services/LocalAdNetwork.h"
-#include "engine/services/NetworkConditions.h"
 
 namespace engine {
 
@@ -20,10 +19,9 @@ inline constexpr int kScenarioMalformed = 2;  // the file could not be understoo
 // temporary data directory. `setup` installs the program's content into the runtime (component
 // types, build list, services) before the scene loads. Printed steps and failures go to `out` as
 // one JSON object per line; a malformed scenario is reported on `err`.
-// The network and the ad network start from `network` and `ads` (the command line's); the file's
-// "ads" object changes them for that scenario.
+// The ad network starts from `ads` (the command line's); the file's "ads" object changes it for
+// that scenario.
 struct ScenarioServices {
-  NetworkConditions network{};
   AdNetworkSettings ads{};
 };
 int RunScenario(const std::filesystem::path& file, const std::function<void(Runtime&)>& setup,

@@ -305,6 +305,8 @@ const BadCase kBadCases[] = {
     {{"--quality=Medium"}, "toboggan: --quality expects low, medium or high, got 'Medium'"},
     {{"race", "--quality", "low"},
      "toboggan: --quality is for the game window and screenshot, not race"},
+    {{"scenario", "s.json", "--offline"},
+     "toboggan: --offline does not apply to scenario: the scenario file sets its network"},
     {{"race", "--ad-watch", "later"},
      "toboggan: --ad-watch expects 'end' or a number of seconds from 0 to 600, got 'later'"},
     {{"race", "--ad-watch=601"},
