@@ -35,6 +35,8 @@ constexpr CommandInfo kCommands[] = {
      "run a scenario file; print one JSON line per printed step", 1, 1},
     {Command::Screenshot, "screenshot", "",
      "render a scene offscreen to a PNG (--scene NAME --out FILE.png)", 0, 0},
+    {Command::Telemetry, "telemetry", "",
+     "print what the game reported to analytics and attribution (--summary: counts)", 0, 0},
 };
 
 constexpr int kMaxPixels = 8192;
@@ -221,6 +223,18 @@ std::string MisplacedOption(const CommandLine& c) {
       return "--offline does not apply to scenario: the scenario file sets its network";
   }
   if (window && c.dt) return "--dt is for race and screenshot, not the game window";
+  if (c.command == Command::Telemetry) {
+    // It only reads what a data folder holds.
+    if (c.seed) return "--seed does not apply to telemetry: it only reads the data folder";
+    if (c.dt) return "--dt does not apply to telemetry: it only reads the data folder";
+    if (c.offline) return "--offline does not apply to telemetry: it only reads the data folder";
+    if (c.adWatch || c.adLatency || c.adFill)
+      return "--ad-watch, --ad-latency and --ad-fill do not apply to telemetry: it only reads the "
+             "data folder";
+  } else if (c.summary) {
+    return fmt::format("--summary is for telemetry only, not {}",
+                       window ? std::string_view("the game window") : command);
+  }
   if (c.command != Command::Race) {
     const std::string_view where = window ? "the game window" : command;
     if (c.seconds) return fmt::format("--seconds is for race only, not {}", where);
@@ -264,6 +278,8 @@ bool ApplyFlag(std::string_view option, CommandLine& out) {
     out.offline = true;
   } else if (option == "--tap") {
     out.tap = true;
+  } else if (option == "--summary") {
+    out.summary = true;
   } else {
     return false;
   }
@@ -397,12 +413,15 @@ std::string Usage() {
       "Options:\n"
       "  -h, --help            print this help and exit\n"
       "  --version             print the version and exit\n"
-      "  --data-dir DIR        keep stored settings in DIR (default $XDG_DATA_HOME/toboggan;\n"
+      "  --data-dir DIR        keep stored settings and telemetry in DIR (default\n"
+      "                        $XDG_DATA_HOME/toboggan;\n"
       "                        a headless race or screenshot uses a fresh one; not scenario)\n"
       "  --seed N              seed for everything random, 0 to 4294967295 (not scenario)\n"
       "  --dt SECONDS          length of one headless frame, 0.0001 to 1 (race, screenshot;\n"
       "                        default 1/60)\n"
-      "  --offline             run as if the network were unreachable\n"
+      "  --offline             run as if the network were unreachable: remote\n"
+      "                        configuration, messaging and ads fail (not telemetry,\n"
+      "                        scenario)\n"
       "  --scene NAME          the scene to show: a build-list name or a scene file\n"
       "                        (game window, screenshot)\n"
       "  --size WxH            window or picture size in pixels (default 540x960)\n"
@@ -427,8 +446,16 @@ std::string Usage() {
       "  --ad-fill RATE        chance from 0 to 1 that an ad request is filled (default 0.9)\n"
       "  --ad-preview KIND     show one ad overlay at once: interstitial, rewarded, banner,\n"
       "                        mrec, appopen or consent (game window, screenshot)\n"
+      "  --summary             telemetry: starts, completions and failures per level, a\n"
+      "                        count per event, ad revenue per format\n"
       "\n"
-      "Options take their value as '--opt value' or '--opt=value'.\n";
+      "Options take their value as '--opt value' or '--opt=value'.\n"
+      "\n"
+      "The data folder also holds what the online services answer: remote_config.json, a\n"
+      "JSON object of remote configuration values (\"Ads_DelayTimer\", \"First_Inter_Timer\"),\n"
+      "and network.json, the network's behaviour: {\"offline\": false, \"latencySeconds\": 0.3,\n"
+      "\"failureRate\": 0} (latency 0 to 30 s, failure rate 0 to 1). A scenario file gives\n"
+      "them as \"remoteConfig\" and \"network\". What the game reported goes to telemetry.db.\n";
   return text;
 }
 

@@ -8,7 +8,7 @@
 
 namespace app {
 
-enum class Command { None, Race, Scenario, Screenshot };
+enum class Command { None, Race, Scenario, Screenshot, Telemetry };
 
 // A picture's size in pixels.
 struct PixelSize {
@@ -47,6 +47,8 @@ struct CommandLine {
   std::optional<float> seconds;    // game-time limit of each race
   std::optional<int> races;        // races in a row
   std::optional<std::string> bot;  // how the scripted finger behaves: "steer" or "lift"
+  // The telemetry command.
+  bool summary = false;  // counts per level and event instead of every row
 
   bool operator==(const CommandLine&) const = default;
 };

@@ -230,9 +230,9 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   }
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.seed = options.seed;
+  runtimeOptions.dataDirectory = scratch ? scratch->path() : *options.dataDirectory;
   runtimeOptions.network = options.network;
   runtimeOptions.ads = options.ads;
-  runtimeOptions.dataDirectory = scratch ? scratch->path() : *options.dataDirectory;
   engine::Runtime runtime(runtimeOptions);
   // The log is off, so the store's own line about a bad file is shown here; a race whose results
   // cannot be stored is not run.
@@ -261,6 +261,11 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     }
     std::vector<RaceCar> cars = FindCars(world);
     world.RunFrames(30, options.dt);  // the scene settles and the car models spawn
+    // The match-making screen covers the race until it closes; a tap before then goes nowhere.
+    // It closes itself within a few seconds; ten bound the wait.
+    const double coverEnds = world.time().unscaledTime() + 10.0;
+    while (canvas->isOnMultiplayerScreen && world.time().unscaledTime() < coverEnds)
+      world.Step(options.dt);
     // The level as the race sees it once the scene has started.
     out << Line("race %d: level %d, %zu cars\n", race,
                 game::SavedState::Read(world, game::SavedState::kCurrentLevel), cars.size());

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/services/LocalAdNetwork.h"
-#include "engine/services/NetworkConditions.h"
+#include "engine/services/NetworkSettings.h"
 
 namespace engine {
 class Runtime;
@@ -31,10 +31,10 @@ struct RaceOptions {
   int races = 1;  // races in a row, each started from the game-over panel's next button
   BotMode bot = BotMode::Steer;
   std::optional<std::filesystem::path> dataDirectory;  // a fresh temporary one when absent
+  engine::NetworkOverrides network;  // the command line's network settings (--offline)
   // Installs the game into the race's runtime; InstallGame when empty (the program adds its
   // sounds on top).
   std::function<void(engine::Runtime&)> install;
-  engine::NetworkConditions network{};
   engine::AdNetworkSettings ads{};  // its watch mode gets the race through full-screen ads
 };
 

@@ -4,11 +4,13 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/RaceCommand.h"
+#include "app/TelemetryCommand.h"
 #include "engine/app/ProceduralSounds.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/ScenarioRunner.h"
 #include "engine/app/ScreenshotCommand.h"
 #include "engine/app/WindowedGame.h"
+#include "engine/storage/DataDirectory.h"
 #include "game/settings/QualityDropdownControl.h"
 
 namespace {
@@ -16,12 +18,11 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
 
-// The simulated network and the local ad network as the options ask. The parser has checked
-// every value. A headless race has no player to close an ad: unless told otherwise, it watches
-// each to the end.
-void ApplyNetworkOptions(const app::CommandLine& commandLine, const char* defaultWatch,
-                         engine::NetworkConditions& network, engine::AdNetworkSettings& ads) {
-  network.offline = commandLine.offline;
+// The local ad network as the options ask; it meets the network the other online services do
+// (--offline and the data folder's network settings). The parser has checked every value. A
+// headless race has no player to close an ad: unless told otherwise, it watches each to the end.
+void ApplyAdOptions(const app::CommandLine& commandLine, const char* defaultWatch,
+                    engine::AdNetworkSettings& ads) {
   std::string error;
   if (commandLine.adWatch || defaultWatch) {
     if (const auto watch =
@@ -46,14 +47,17 @@ void InstallGameWithSounds(engine::Runtime& runtime) {
 int RunWindow(const app::CommandLine& commandLine) {
   engine::WindowedGameOptions options;
   options.seed = commandLine.seed.value_or(1);
+  options.desktopId = TOBOGGAN_APP_ID;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  if (commandLine.offline) options.network.offline = true;
   if (commandLine.size) {
     options.width = commandLine.size->width;
     options.height = commandLine.size->height;
+    options.sizeChosen = true;
   }
   options.scene = commandLine.scene.value_or(app::StartScene());
   options.quality = commandLine.quality;
-  ApplyNetworkOptions(commandLine, nullptr, options.network, options.ads);
+  ApplyAdOptions(commandLine, nullptr, options.ads);
   // The graphics level holds from the first scene on: the loading screen draws at it too.
   const auto install = [](engine::Runtime& runtime) {
     app::InstallGame(runtime);
@@ -71,8 +75,9 @@ int RunRace(const app::CommandLine& commandLine) {
   options.races = commandLine.races.value_or(options.races);
   options.bot = commandLine.bot == "lift" ? app::BotMode::Lift : app::BotMode::Steer;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  if (commandLine.offline) options.network.offline = true;
   options.install = InstallGameWithSounds;
-  ApplyNetworkOptions(commandLine, "end", options.network, options.ads);
+  ApplyAdOptions(commandLine, "end", options.ads);
   return app::RunRace(options, std::cout, std::cerr);
 }
 
@@ -91,7 +96,8 @@ int RunScreenshot(const app::CommandLine& commandLine) {
   options.dt = commandLine.dt.value_or(options.dt);
   options.seed = commandLine.seed.value_or(options.seed);
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
-  ApplyNetworkOptions(commandLine, nullptr, options.network, options.ads);
+  if (commandLine.offline) options.network.offline = true;
+  ApplyAdOptions(commandLine, nullptr, options.ads);
   return engine::RunScreenshot(options, app::InstallGame, std::cout, std::cerr);
 }
 
@@ -122,14 +128,18 @@ int main(int argc, char** argv) {
     case app::Command::Race:
       return RunRace(commandLine);
     case app::Command::Scenario: {
+      // The scenario file sets its network (the parser refuses --offline for a scenario).
       engine::ScenarioServices services;
-      engine::NetworkConditions fileSets;  // the parser refuses --offline for a scenario
-      ApplyNetworkOptions(commandLine, nullptr, fileSets, services.ads);
+      ApplyAdOptions(commandLine, nullptr, services.ads);
       return engine::RunScenario(commandLine.args.at(0), InstallGameWithSounds, std::cout,
                                  std::cerr, services);
     }
     case app::Command::Screenshot:
       return RunScreenshot(commandLine);
+    case app::Command::Telemetry:
+      return app::RunTelemetry(commandLine.dataDir ? std::filesystem::path(*commandLine.dataDir)
+                                                   : engine::DefaultDataDirectory(),
+                               commandLine.summary, std::cout, std::cerr);
   }
   return kExitOk;
 }

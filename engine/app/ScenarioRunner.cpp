@@ -1,8 +1,10 @@
 #include "engine/app/ScenarioRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -359,6 +361,10 @@ class Scenario {
   bool Read(const std::string& where, std::string_view ref, Value& out, std::string& error) {
     if (ref.starts_with("settings:")) return ReadSetting(ref.substr(9), out);
     if (ref.starts_with("time:")) return ReadTime(where, ref.substr(5), out);
+    if (ref == "clock:offset") {
+      out = Value(std::chrono::duration<double>(rt_.clock().offset).count());
+      return true;
+    }
     if (ref == "scene:active") {
       out = Value(rt_.world().scenes().GetActiveScene().name);
       return true;
@@ -420,6 +426,7 @@ class Scenario {
       rt_.world().time().SetTimeScale(static_cast<float>(value.asNumber()));
       return true;
     }
+    if (ref == "clock:offset") return SetClockOffset(value, error);
     if (ref.empty() || ref[0] != '/') Fail(where, "cannot set '" + std::string(ref) + "'");
     const ObjectRef parts = SplitObjectRef(where, ref);
     GameObject* object = FindObjectByPath(rt_.world(), parts.object);
@@ -435,6 +442,18 @@ class Scenario {
       return false;
     }
     return WriteField(rt_.world(), *component, parts.field, value, error);
+  }
+
+  // Moves the wall clock (local date and time) by whole or fractional seconds from the host's;
+  // at most ten years either way.
+  bool SetClockOffset(const Value& value, std::string& error) {
+    constexpr double kMaxOffset = 10.0 * 366 * 86400;
+    if (!value.isNumber() || !(std::abs(value.asNumber()) <= kMaxOffset)) {
+      error = "clock:offset is a number of seconds from -316224000 to 316224000";
+      return false;
+    }
+    rt_.clock().offset = std::chrono::milliseconds(std::llround(value.asNumber() * 1000.0));
+    return true;
   }
 
   bool ReadSetting(std::string_view key, Value& out) {
@@ -561,6 +580,15 @@ void ReadAdSettings(const json& ads, AdNetworkSettings& settings) {
   }
 }
 
+// Writes the scenario's object under `key` to `target`, when there is one.
+void WriteDataFile(const json& scenario, const char* key, const fs::path& target) {
+  if (!scenario.contains(key)) return;
+  if (!scenario[key].is_object()) Fail(std::string("/") + key, "must be a JSON object");
+  std::ofstream file(target, std::ios::binary | std::ios::trunc);
+  file << scenario[key].dump();
+  if (!file.flush()) Fail(std::string("/") + key, "cannot be written to " + target.string());
+}
+
 }  // namespace
 
 int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup, std::ostream& out,
@@ -570,7 +598,8 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
     if (!scenario.is_object()) Fail("", "a scenario is a JSON object");
     for (const auto& [key, unused] : scenario.items()) {
       static const char* const known[] = {"scene",   "settings", "seed",  "dt",
-                                          "fixedDt", "screen",   "steps", "ads"};
+                                          "fixedDt", "screen",   "steps", "remoteConfig",
+                                          "network", "ads"};
       if (std::find(std::begin(known), std::end(known), key) == std::end(known))
         Fail("/" + key, "unexpected key");
     }
@@ -598,6 +627,9 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
     ScratchDirectory data("toboggan-scenario");
     if (data.path().empty()) Fail("", "cannot create a temporary data directory");
     options.dataDirectory = data.path();
+    // The cloud's remote document and the network's settings, as a player's data folder holds them.
+    WriteDataFile(scenario, "remoteConfig", data.path() / LocalCloud::kDocumentName);
+    WriteDataFile(scenario, "network", data.path() / kNetworkSettingsName);
     // Log lines from the very start (scene load included) reach the first print of "log".
     LogCapture capture;
     Runtime runtime(options);

@@ -58,6 +58,11 @@ std::vector<GoodCase> GoodCases() {
   std::vector<GoodCase> cases;
   cases.push_back({{}, CommandLine{}});
   cases.push_back({{"race"}, With(Command::Race)});
+  CommandLine telemetrySummary = With(Command::Telemetry);
+  telemetrySummary.summary = true;
+  telemetrySummary.dataDir = "/tmp/data";
+  cases.push_back({{"telemetry", "--summary", "--data-dir", "/tmp/data"}, telemetrySummary});
+  cases.push_back({{"telemetry"}, With(Command::Telemetry)});
   cases.push_back({{"scenario", "levels/one.json"}, With(Command::Scenario, {"levels/one.json"})});
 
   CommandLine shot = With(Command::Screenshot);
@@ -265,6 +270,18 @@ const BadCase kBadCases[] = {
     {{"--tap"}, "toboggan: --tap is for screenshot only, not the game window"},
     {{"--out", "a.png"}, "toboggan: --out is for screenshot only, not the game window"},
     {{"race", "--tap"}, "toboggan: --tap is for screenshot only, not race"},
+    {{"race", "--summary"}, "toboggan: --summary is for telemetry only, not race"},
+    {{"--summary"}, "toboggan: --summary is for telemetry only, not the game window"},
+    {{"telemetry", "--seed", "3"},
+     "toboggan: --seed does not apply to telemetry: it only reads the data folder"},
+    {{"telemetry", "--offline"},
+     "toboggan: --offline does not apply to telemetry: it only reads the data folder"},
+    {{"telemetry", "--ad-latency", "2"},
+     "toboggan: --ad-watch, --ad-latency and --ad-fill do not apply to telemetry: it only reads "
+     "the data folder"},
+    {{"telemetry", "log"}, "toboggan: unexpected argument 'log' after telemetry"},
+    {{"scenario", "a.json", "--offline"},
+     "toboggan: --offline does not apply to scenario: the scenario file sets its network"},
     {{"race", "--seconds", "0"},
      "toboggan: --seconds expects a positive number of seconds up to 3600, got '0'"},
     {{"race", "--seconds", "1e30", "--dt", "1"},
@@ -305,8 +322,6 @@ const BadCase kBadCases[] = {
     {{"--quality=Medium"}, "toboggan: --quality expects low, medium or high, got 'Medium'"},
     {{"race", "--quality", "low"},
      "toboggan: --quality is for the game window and screenshot, not race"},
-    {{"scenario", "s.json", "--offline"},
-     "toboggan: --offline does not apply to scenario: the scenario file sets its network"},
     {{"race", "--ad-watch", "later"},
      "toboggan: --ad-watch expects 'end' or a number of seconds from 0 to 600, got 'later'"},
     {{"race", "--ad-watch=601"},

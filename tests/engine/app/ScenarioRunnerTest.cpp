@@ -104,6 +104,24 @@ TEST(ScenarioRunnerTest, AnExpectedValueCanBeWhatAnotherRefHolds) {
   EXPECT_NE(run.lines[1].find("no object at //Nobody"), std::string::npos) << run.lines[1];
 }
 
+TEST(ScenarioRunnerTest, TheWallClockMovesWithinTenYears) {
+  const RunResult run = RunText("clock", R"({
+    "scene": "panel.json",
+    "steps": [
+      {"expect": {"clock:offset": 0}},
+      {"set": {"clock:offset": 86400.5}},
+      {"expect": {"clock:offset": 86400.5}},
+      {"set": {"clock:offset": -316224000}},
+      {"set": {"clock:offset": 316224001}},
+      {"set": {"clock:offset": "tomorrow"}},
+      {"expect": {"clock:offset": -316224000}}
+    ]})");
+  EXPECT_EQ(run.exitCode, kScenarioFailed);
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_NE(run.lines[0].find(R"("step":4)"), std::string::npos) << run.lines[0];
+  EXPECT_NE(run.lines[1].find(R"("step":5)"), std::string::npos) << run.lines[1];
+}
+
 TEST(ScenarioRunnerTest, MalformedScenariosExitTwoWithWhereAndWhat) {
   struct Case {
     const char* scenario;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "RenderTestSupport.h"
 #include "engine/input/Input.h"
@@ -227,6 +228,30 @@ TEST_F(RenderUiTest, ButtonsShowPressedAndDisabledTints) {
   // The disabled tint is grey at half alpha, over the black backdrop.
   const Color d = button.disabledColor;
   EXPECT_TRUE(ColorNear(Frames(1).At(270, 480), {d.r * d.a, d.g * d.a, d.b * d.a, 1}, 0.02f));
+}
+
+TEST_F(RenderUiTest, TheFocusedButtonIsRingedJustOutsideItsEdges) {
+  GameObject& object = MakeElement("Button", *canvas, {200, 800, 680, 240});
+  Image& image = object.AddComponent<Image>();
+  object.AddComponent<Button>().targetGraphic = Ref<Graphic>(&image);
+  // Pixels: the button covers x 100..440, y 440..560.
+  const Rect button{100, 440, 340, 120};
+  EXPECT_EQ(InkOf(Frames(1), UiRenderer::kFocusRing).width, 0.0f) << "a ring without a focus";
+
+  session->runtime().ui().MoveFocus({0, 1});
+  const Rect ring = InkOf(Frames(1), UiRenderer::kFocusRing);
+  for (const auto& [inside, outside, what] :
+       {std::tuple{button.x, ring.x, "left"}, std::tuple{button.y, ring.y, "top"},
+        std::tuple{ring.max().x, button.max().x, "right"},
+        std::tuple{ring.max().y, button.max().y, "bottom"}}) {
+    // Around the button, close enough to read as its own, never over its face.
+    EXPECT_GT(inside - outside, 0.5f) << what;
+    EXPECT_LT(inside - outside, 16.0f) << what;
+  }
+  EXPECT_TRUE(ColorNear(Frames(1).At(270, 500), Color::white, 0.01f)) << "the face stays clear";
+
+  object.SetActive(false);
+  EXPECT_EQ(InkOf(Frames(1), UiRenderer::kFocusRing).width, 0.0f) << "a ring round nothing";
 }
 
 TEST_F(RenderUiTest, TextIsDrawnWhereItsAlignmentPutsIt) {

@@ -59,6 +59,44 @@ TEST_F(HapticManagerTest, ToggleStoresTheChoiceButKeepsPlaying) {
   EXPECT_EQ(game.haptics.requests().size(), 1u);
 }
 
+// The game controllers of a window, as the rumble sees them.
+class ControllerRumble : public engine::RumbleOutput {
+ public:
+  std::vector<engine::Rumble> played;
+  void PlayRumble(const engine::Rumble& rumble) override { played.push_back(rumble); }
+};
+
+TEST_F(HapticManagerTest, ControllerRumblesEachTypeFromTheTableOnlyWhileVibrationIsOn) {
+  ControllerRumble controller;
+  engine::RumbleHaptics rumble(controller);
+  game.haptics.ForwardTo(&rumble);
+  game.settings->SetInt("VibrationEnabled", 1);
+  HapticManager& manager = HapticManager::Instance(world);
+  world.Step(0.02f);
+  const std::pair<HapticType, HapticPattern> table[] = {
+      {HapticType::LightImpact, HapticPattern::LightImpact},
+      {HapticType::MediumImpact, HapticPattern::MediumImpact},
+      {HapticType::HeavyImpact, HapticPattern::HeavyImpact},
+      {HapticType::Success, HapticPattern::Success},
+      {HapticType::Failure, HapticPattern::Failure}};
+  for (const auto& [type, pattern] : table) {
+    controller.played.clear();
+    manager.PlayHaptic(type);
+    ASSERT_EQ(controller.played.size(), 1u) << engine::HapticPatternName(pattern);
+    const engine::Rumble expected = engine::RumbleFor(pattern);
+    EXPECT_EQ(controller.played[0].milliseconds, expected.milliseconds);
+    EXPECT_EQ(controller.played[0].lowFrequency, expected.lowFrequency);
+    EXPECT_EQ(controller.played[0].highFrequency, expected.highFrequency);
+  }
+  // The settings panel switches vibration off: the controller stays still.
+  controller.played.clear();
+  manager.SetVibrationState(false);
+  for (const auto& [type, pattern] : table)
+    manager.PlayHaptic(type);
+  EXPECT_TRUE(controller.played.empty());
+  game.haptics.ForwardTo(nullptr);
+}
+
 TEST_F(HapticManagerTest, InstanceIsCreatedOnceAndSurvivesSceneLoads) {
   world.scenes().AddToBuildList("A", [](engine::World& w) {
     // A scene that brings its own manager: it must give way to the existing one.
