@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/Time.h"
+#include "engine/services/LocalAdNetwork.h"
 
 #ifndef TOBOGGAN_VERSION
 #error "TOBOGGAN_VERSION must be defined by the build (the CMake project version)"
@@ -44,6 +45,7 @@ constexpr int kMaxRaces = 1000;
 constexpr float kMinFrameSeconds = engine::Time::kMinHeadlessFrame;
 constexpr float kMaxFrameSeconds = engine::Time::kMaxHeadlessFrame;
 constexpr float kMaxRaceSeconds = 3600.0f;
+constexpr float kMaxAdLatencySeconds = 30.0f;
 
 const CommandInfo* FindCommand(std::string_view name) {
   for (const CommandInfo& info : kCommands) {
@@ -179,6 +181,25 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
     if (value != "steer" && value != "lift")
       return Fail(fmt::format("--bot expects steer or lift, got '{}'", value));
     out.bot = std::string(value);
+  } else if (option == "--ad-watch") {
+    std::string error;
+    if (!engine::AdWatch::Parse(value, error)) return Fail("--ad-watch " + error);
+    out.adWatch = std::string(value);
+  } else if (option == "--ad-preview") {
+    std::string error;
+    if (!engine::ParseAdPreview(value, error)) return Fail("--ad-preview " + error);
+    out.adPreview = std::string(value);
+  } else if (option == "--ad-latency" || option == "--ad-fill") {
+    const bool latency = option == "--ad-latency";
+    const float highest = latency ? kMaxAdLatencySeconds : 1.0f;
+    float number = 0.0f;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) ||
+        number < 0.0f || number > highest) {
+      return Fail(fmt::format("{} expects a number from 0 to {}{}, got '{}'", option, highest,
+                              latency ? " seconds" : "", value));
+    }
+    (latency ? out.adLatency : out.adFill) = number;
   } else if (option == "--out") {
     if (!EndsWithPng(value))
       return Fail(fmt::format("--out expects a file name ending in .png, got '{}'", value));
@@ -207,6 +228,9 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.seed) return "--seed does not apply to telemetry: it only reads the data folder";
     if (c.dt) return "--dt does not apply to telemetry: it only reads the data folder";
     if (c.offline) return "--offline does not apply to telemetry: it only reads the data folder";
+    if (c.adWatch || c.adLatency || c.adFill)
+      return "--ad-watch, --ad-latency and --ad-fill do not apply to telemetry: it only reads the "
+             "data folder";
   } else if (c.summary) {
     return fmt::format("--summary is for telemetry only, not {}",
                        window ? std::string_view("the game window") : command);
@@ -231,13 +255,17 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.tap) return fmt::format("--tap is for screenshot only, not {}", where);
     if (c.out) return fmt::format("--out is for screenshot only, not {}", where);
   }
+  if (c.adPreview && !window && !screenshot)
+    return fmt::format("--ad-preview is for the game window and screenshot, not {}", command);
   return {};
 }
 
 bool TakesValue(std::string_view option) {
   return option == "--data-dir" || option == "--seed" || option == "--dt" || option == "--scene" ||
          option == "--size" || option == "--quality" || option == "--frames" || option == "--out" ||
-         option == "--seconds" || option == "--races" || option == "--bot";
+         option == "--seconds" || option == "--races" || option == "--bot" ||
+         option == "--ad-watch" || option == "--ad-latency" || option == "--ad-fill" ||
+         option == "--ad-preview";
 }
 
 // Sets a flag option; false when the option is not a flag we know.
@@ -392,7 +420,8 @@ std::string Usage() {
       "  --dt SECONDS          length of one headless frame, 0.0001 to 1 (race, screenshot;\n"
       "                        default 1/60)\n"
       "  --offline             run as if the network were unreachable: remote\n"
-      "                        configuration and messaging fail (not telemetry, scenario)\n"
+      "                        configuration, messaging and ads fail (not telemetry,\n"
+      "                        scenario)\n"
       "  --scene NAME          the scene to show: a build-list name or a scene file\n"
       "                        (game window, screenshot)\n"
       "  --size WxH            window or picture size in pixels (default 540x960)\n"
@@ -410,6 +439,13 @@ std::string Usage() {
       "  --bot [steer|lift]    a scripted finger that holds and steers (race, screenshot);\n"
       "                        lift: the race's finger lifts once to pause\n"
       "  --out FILE.png        where the screenshot goes\n"
+      "  --ad-watch end|S      full-screen ads close on their own: watched to the end, or\n"
+      "                        after S seconds, 0 to 600 (default for race: end; else a\n"
+      "                        tap on the close button closes them)\n"
+      "  --ad-latency S        seconds the ad network takes to answer, 0 to 30 (default 1)\n"
+      "  --ad-fill RATE        chance from 0 to 1 that an ad request is filled (default 0.9)\n"
+      "  --ad-preview KIND     show one ad overlay at once: interstitial, rewarded, banner,\n"
+      "                        mrec, appopen or consent (game window, screenshot)\n"
       "  --summary             telemetry: starts, completions and failures per level, a\n"
       "                        count per event, ad revenue per format\n"
       "\n"

@@ -29,6 +29,12 @@ struct CommandLine {
   std::optional<uint32_t> seed;
   std::optional<float> dt;  // seconds per headless frame
   bool offline = false;
+  // The local ad network: how headless runs get through full-screen ads ("end" or seconds), the
+  // latency of its answers, its fill rate, and an overlay to show at once (window, screenshot).
+  std::optional<std::string> adWatch;
+  std::optional<float> adLatency;
+  std::optional<float> adFill;
+  std::optional<std::string> adPreview;
   // The game window and the screenshot command.
   std::optional<std::string> scene;  // a build-list name or a scene file
   std::optional<PixelSize> size;

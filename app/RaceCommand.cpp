@@ -232,6 +232,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   runtimeOptions.seed = options.seed;
   runtimeOptions.dataDirectory = scratch ? scratch->path() : *options.dataDirectory;
   runtimeOptions.network = options.network;
+  runtimeOptions.ads = options.ads;
   engine::Runtime runtime(runtimeOptions);
   // The log is off, so the store's own line about a bad file is shown here; a race whose results
   // cannot be stored is not run.

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 
+#include "engine/services/LocalAdNetwork.h"
 #include "engine/services/NetworkSettings.h"
 
 namespace engine {
@@ -34,6 +35,7 @@ struct RaceOptions {
   // Installs the game into the race's runtime; InstallGame when empty (the program adds its
   // sounds on top).
   std::function<void(engine::Runtime&)> install;
+  engine::AdNetworkSettings ads{};  // its watch mode gets the race through full-screen ads
 };
 
 // Plays the stored level headless with a scripted finger, reached as a player reaches it (the

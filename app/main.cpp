@@ -18,6 +18,25 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
 
+// The local ad network as the options ask; it meets the network the other online services do
+// (--offline and the data folder's network settings). The parser has checked every value. A
+// headless race has no player to close an ad: unless told otherwise, it watches each to the end.
+void ApplyAdOptions(const app::CommandLine& commandLine, const char* defaultWatch,
+                    engine::AdNetworkSettings& ads) {
+  std::string error;
+  if (commandLine.adWatch || defaultWatch) {
+    if (const auto watch =
+            engine::AdWatch::Parse(commandLine.adWatch.value_or(defaultWatch), error))
+      ads.watch = *watch;
+  }
+  if (commandLine.adPreview) {
+    if (const auto preview = engine::ParseAdPreview(*commandLine.adPreview, error))
+      ads.preview = *preview;
+  }
+  ads.loadLatencySeconds = commandLine.adLatency.value_or(ads.loadLatencySeconds);
+  ads.fillRate = commandLine.adFill.value_or(ads.fillRate);
+}
+
 // The game's content, and its sounds known by name and length: the same clips in every run, so
 // a source's clip length reads the same headless as in the window.
 void InstallGameWithSounds(engine::Runtime& runtime) {
@@ -38,6 +57,7 @@ int RunWindow(const app::CommandLine& commandLine) {
   }
   options.scene = commandLine.scene.value_or(app::StartScene());
   options.quality = commandLine.quality;
+  ApplyAdOptions(commandLine, nullptr, options.ads);
   // The graphics level holds from the first scene on: the loading screen draws at it too.
   const auto install = [](engine::Runtime& runtime) {
     app::InstallGame(runtime);
@@ -57,6 +77,7 @@ int RunRace(const app::CommandLine& commandLine) {
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
   if (commandLine.offline) options.network.offline = true;
   options.install = InstallGameWithSounds;
+  ApplyAdOptions(commandLine, "end", options.ads);
   return app::RunRace(options, std::cout, std::cerr);
 }
 
@@ -76,6 +97,7 @@ int RunScreenshot(const app::CommandLine& commandLine) {
   options.seed = commandLine.seed.value_or(options.seed);
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
   if (commandLine.offline) options.network.offline = true;
+  ApplyAdOptions(commandLine, nullptr, options.ads);
   return engine::RunScreenshot(options, app::InstallGame, std::cout, std::cerr);
 }
 
@@ -105,9 +127,13 @@ int main(int argc, char** argv) {
       return RunWindow(commandLine);
     case app::Command::Race:
       return RunRace(commandLine);
-    case app::Command::Scenario:
+    case app::Command::Scenario: {
+      // The scenario file sets its network (the parser refuses --offline for a scenario).
+      engine::ScenarioServices services;
+      ApplyAdOptions(commandLine, nullptr, services.ads);
       return engine::RunScenario(commandLine.args.at(0), InstallGameWithSounds, std::cout,
-                                 std::cerr);
+                                 std::cerr, services);
+    }
     case app::Command::Screenshot:
       return RunScreenshot(commandLine);
     case app::Command::Telemetry:

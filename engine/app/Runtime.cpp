@@ -10,11 +10,22 @@
 
 namespace engine {
 
+namespace {
+AdNetworkSettings AdSettingsFor(const RuntimeOptions& options) {
+  AdNetworkSettings ads = options.ads;
+  ads.seed = options.seed;
+  if (ads.consentFile.empty() && !options.dataDirectory.empty())
+    ads.consentFile = options.dataDirectory / "ad_consent.txt";
+  return ads;
+}
+}  // namespace
+
 Runtime::Runtime(const RuntimeOptions& options)
     : screenSize_(options.screenSize),
       settings_(std::make_unique<StoredSettings>(options.dataDirectory / "settings.db")),
       networkConditions_(NetworkConditionsFor(options.dataDirectory, options.network)),
       network_(networkConditions_, options.seed),
+      ads_(AdSettingsFor(options), network_.conditions()),
       cloud_(options.dataDirectory, network_),
       telemetry_(options.dataDirectory / "telemetry.db"),
       notificationCenter_(std::make_unique<LocalNotificationCenter>(
@@ -32,6 +43,7 @@ Runtime::Runtime(const RuntimeOptions& options)
   // the same frame see this frame's pointer; cameras before sound, so sounds hear this frame's
   // listener.
   world_->AddSystem(input_);
+  world_->AddSystem(ads_);  // right after input: its events come in the same event phase
   world_->AddSystem(ui_);
   world_->AddSystem(physics_);
   world_->AddSystem(cameras_);
@@ -40,6 +52,10 @@ Runtime::Runtime(const RuntimeOptions& options)
   world_->AddSystem(notificationDelivery_);
   Tweens(*world_);  // the world owns its tween service
   ui_.SetScreenSize(static_cast<int>(screenSize_.x), static_cast<int>(screenSize_.y));
+  ads_.SetScreenSize(screenSize_);
+  input_.pointerCapture = [this](const PointerState& p) {
+    return ads_.TakePointer(p.pressedThisFrame, p.held, p.releasedThisFrame, p.position);
+  };
   input_.onPointer = [this](const PointerState& p) {
     ui_.SetPointer(PointerSample{p.pressedThisFrame, p.held, p.releasedThisFrame, p.position});
   };
@@ -60,6 +76,9 @@ Runtime::Runtime(const RuntimeOptions& options)
   world_->Provide<WallClock>(clock_);
   world_->Provide(networkConditions_);
   world_->Provide(network_);
+  world_->Provide(ads_);
+  world_->Provide<AdMediationService>(ads_);
+  world_->Provide<MobileAdsService>(ads_);
   world_->Provide<AnalyticsService>(telemetry_);
   world_->Provide<CloudPlatform>(cloud_);
   world_->Provide<RemoteConfigService>(cloud_);
@@ -115,6 +134,7 @@ Value Runtime::TakeTelemetry(int source) {
 
 Runtime::~Runtime() {
   world_.reset();
+  ads_.LeaveWorld();
   settings_->Flush();
 }
 

@@ -19,6 +19,7 @@
 #include "engine/services/Browser.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/Haptics.h"
+#include "engine/services/LocalAdNetwork.h"
 #include "engine/services/LocalCloud.h"
 #include "engine/services/LocalNotifications.h"
 #include "engine/services/NetworkSettings.h"
@@ -37,6 +38,10 @@ struct RuntimeOptions {
   float fixedDeltaTime = Time::kDefaultFixedDeltaTime;
   // The command line's network settings, over those of the data folder's settings file.
   NetworkOverrides network{};
+  // The local ad network; its seed follows `seed`, and with no consent file of its own it
+  // remembers the consent answer in the data directory. It meets the same network as the
+  // other online services.
+  AdNetworkSettings ads{};
 };
 
 // Everything a running game needs, wired together: the world with its engine systems in frame
@@ -66,6 +71,7 @@ class Runtime {
   LocalNotificationCenter& notificationCenter() { return *notificationCenter_; }
   StoredSettings& settings() { return *settings_; }
   SimulatedNetwork& network() { return network_; }
+  LocalAdNetwork& ads() { return ads_; }
   LocalCloud& cloud() { return cloud_; }
   TelemetryRecorder& telemetry() { return telemetry_; }
   ComponentRegistry& registry() { return registry_; }
@@ -99,6 +105,7 @@ class Runtime {
   std::unique_ptr<StoredSettings> settings_;
   NetworkConditions networkConditions_;
   SimulatedNetwork network_;
+  LocalAdNetwork ads_;  // after the network, whose conditions it reads
   LocalCloud cloud_;
   TelemetryRecorder telemetry_;
   long long telemetryRead_[2] = {0, 0};  // the last row each telemetry record source has seen

@@ -371,6 +371,26 @@ class Scenario {
                      std::string(ref.substr(dot + 1))};
   }
 
+  // What the local ad network shows: "showing" (the full-screen ad's format text, or null),
+  // "consentDialog" (bool), "views" (the ad unit ids of the banners and rectangles on screen).
+  bool ReadAds(const std::string& where, std::string_view what, Value& out) {
+    const AdOverlayState& overlay = rt_.ads().overlay();
+    if (what == "showing") {
+      out = overlay.fullScreen ? Value(std::string(AdFormatText(overlay.fullScreen->format)))
+                               : Value();
+    } else if (what == "consentDialog") {
+      out = Value(overlay.consentDialog);
+    } else if (what == "views") {
+      Value::List ids;
+      for (const AdOverlayState::View& view : overlay.views)
+        if (view.shown && view.loaded) ids.push_back(Value(view.adUnitId));
+      out = Value(std::move(ids));
+    } else {
+      Fail(where, "unknown ref 'ads:" + std::string(what) + "': showing, consentDialog or views");
+    }
+    return true;
+  }
+
   bool Read(const std::string& where, std::string_view ref, Value& out, std::string& error) {
     if (ref.starts_with("settings:")) return ReadSetting(ref.substr(9), out);
     if (ref.starts_with("time:")) return ReadTime(where, ref.substr(5), out);
@@ -386,6 +406,7 @@ class Scenario {
       out = Value(rt_.world().quitRequested());
       return true;
     }
+    if (ref.starts_with("ads:")) return ReadAds(where, ref.substr(4), out);
     if (ref == "log") {
       Value::List lines;
       for (const LogRecord& r : capture_.TakeNew()) {
@@ -563,6 +584,40 @@ void PresetSettings(Runtime& rt, const json& settings) {
   }
 }
 
+// The "ads" object: {"watch": "end" or seconds, "latency": seconds, "fill": rate,
+// "consentRequired": bool, "preview": overlay}, each optional.
+void ReadAdSettings(const json& ads, AdNetworkSettings& settings) {
+  if (!ads.is_object()) Fail("/ads", "must be an object");
+  for (const auto& [key, value] : ads.items()) {
+    const std::string where = "/ads/" + key;
+    if (key == "watch") {
+      std::string error;
+      const std::string text = value.is_string()   ? value.get<std::string>()
+                               : value.is_number() ? fmt::format("{}", value.get<double>())
+                                                   : std::string("?");
+      const std::optional<AdWatch> watch = AdWatch::Parse(text, error);
+      if (!watch) Fail(where, error);
+      settings.watch = *watch;
+    } else if (key == "preview") {
+      std::string error;
+      const std::optional<AdPreview> preview =
+          value.is_string() ? ParseAdPreview(value.get<std::string>(), error) : std::nullopt;
+      if (!preview) Fail(where, error.empty() ? "must be the name of an overlay" : error);
+      settings.preview = *preview;
+    } else if (key == "latency" || key == "fill") {
+      const double highest = key == "latency" ? 30.0 : 1.0;
+      if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > highest)
+        Fail(where, fmt::format("must be a number from 0 to {}", highest));
+      (key == "latency" ? settings.loadLatencySeconds : settings.fillRate) = value.get<float>();
+    } else if (key == "consentRequired") {
+      if (!value.is_boolean()) Fail(where, "must be true or false");
+      settings.consentRequired = value.get<bool>();
+    } else {
+      Fail(where, "unexpected key");
+    }
+  }
+}
+
 // Writes the scenario's object under `key` to `target`, when there is one.
 void WriteDataFile(const json& scenario, const char* key, const fs::path& target) {
   if (!scenario.contains(key)) return;
@@ -575,13 +630,14 @@ void WriteDataFile(const json& scenario, const char* key, const fs::path& target
 }  // namespace
 
 int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup, std::ostream& out,
-                std::ostream& err) {
+                std::ostream& err, const ScenarioServices& services) {
   try {
     const json scenario = ReadScenarioFile(file);
     if (!scenario.is_object()) Fail("", "a scenario is a JSON object");
     for (const auto& [key, unused] : scenario.items()) {
-      static const char* const known[] = {"scene",  "settings", "seed",         "dt",     "fixedDt",
-                                          "screen", "steps",    "remoteConfig", "network"};
+      static const char* const known[] = {"scene",   "settings", "seed",  "dt",
+                                          "fixedDt", "screen",   "steps", "remoteConfig",
+                                          "network", "ads"};
       if (std::find(std::begin(known), std::end(known), key) == std::end(known))
         Fail("/" + key, "unexpected key");
     }
@@ -589,6 +645,8 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
     if (!scenario.contains("steps")) Fail("/steps", "missing: the list of steps");
 
     RuntimeOptions options;
+    options.ads = services.ads;
+    if (scenario.contains("ads")) ReadAdSettings(scenario["ads"], options.ads);
     if (scenario.contains("seed")) {
       if (!scenario["seed"].is_number_unsigned()) Fail("/seed", "must be a whole number from 0");
       options.seed = scenario["seed"].get<std::uint32_t>();

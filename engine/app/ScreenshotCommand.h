@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/RenderSettings.h"
+#include "engine/services/LocalAdNetwork.h"
 #include "engine/services/NetworkSettings.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ struct ScreenshotOptions {
   std::optional<std::filesystem::path> dataDirectory;
   NetworkOverrides network;  // the command line's network settings (--offline)
   int quality = RenderSettings::kHigh;
+  AdNetworkSettings ads{};  // the local ad network of the run
 };
 
 // Plays a scene in an offscreen window (SDL's offscreen video driver, EGL on Mesa's software

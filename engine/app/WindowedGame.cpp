@@ -159,6 +159,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   sessionOptions.runtime.dataDirectory = dataDirectory;
   sessionOptions.runtime.network = options.network;
   sessionOptions.runtime.screenSize = drawable;
+  sessionOptions.runtime.ads = options.ads;
   sessionOptions.setup = setup;
   sessionOptions.sound = true;
   if (options.quality) {

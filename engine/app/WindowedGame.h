@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/services/LocalAdNetwork.h"
 #include "engine/services/NetworkSettings.h"
 
 namespace engine {
@@ -34,6 +35,7 @@ struct WindowedGameOptions {
   // The drawing's quality level (RenderSettings::kLow ... kHigh), fixed for the run; when absent
   // the game chooses (high until it does).
   std::optional<int> quality;
+  AdNetworkSettings ads{};  // the local ad network of the run
 };
 
 // The game in a window: SDL2 window with OpenGL 3.3, the frame loop driven by real time and

@@ -9,6 +9,8 @@
 #include "engine/render/UiRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/services/AdOverlayLayout.h"
+#include "engine/services/LocalAdNetwork.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -497,6 +499,32 @@ TEST_F(RenderUiTest, ASingleLineTextFoldsItsBreaks) {
   EXPECT_GT(broken.height, 80.0f) << "two lines";
   EXPECT_LT(folded.height, broken.height * 0.6f) << "one line";
   EXPECT_GT(folded.width, broken.width * 1.5f);
+}
+
+// Ads are drawn over the game's UI: a banner covers its strip at the bottom and nothing else; a
+// full-screen ad covers everything until it is closed.
+TEST_F(RenderUiTest, AdsCoverTheGamesUiWhereTheyStand) {
+  MakeImage("Panel", {0, 0, 1080, 1920}, kOrange);
+  LocalAdNetwork& ads = session->runtime().ads();
+  const AdOverlayLayout layout(ads.screenSize());
+  const auto orangeIn = [](const PixelImage& picture, const Rect& r) {
+    return CountPixels(picture, r, [](Color c) { return Near(c, kOrange, 0.1f); });
+  };
+  const Rect whole{0, 0, 540, 960};
+
+  ads.settings().preview = AdPreview::Banner;
+  PixelImage picture = Frames(2);
+  const Rect banner = layout.View(AdFormat::Banner, AdViewPosition::BottomCenter);
+  EXPECT_EQ(orangeIn(picture, banner), 0);
+  EXPECT_GT(orangeIn(picture, Rect{0, 0, 540, banner.y - 2}), 540 * 700);
+
+  ads.settings().preview = AdPreview::Interstitial;
+  picture = Frames(2);
+  EXPECT_EQ(orangeIn(picture, whole), 0);
+  Frames(static_cast<int>(ads.settings().interstitialCloseDelaySeconds * 60) + 5);
+  ASSERT_TRUE(ads.CloseFullScreen());
+  picture = Frames(1);
+  EXPECT_GT(orangeIn(picture, whole), 540 * 700);
 }
 
 }  // namespace

@@ -8,6 +8,14 @@ namespace {
 
 using engine::HapticPattern;
 
+// Each haptic type with the pattern it plays.
+constexpr std::pair<HapticType, HapticPattern> kTypePatterns[] = {
+    {HapticType::LightImpact, HapticPattern::LightImpact},
+    {HapticType::MediumImpact, HapticPattern::MediumImpact},
+    {HapticType::HeavyImpact, HapticPattern::HeavyImpact},
+    {HapticType::Success, HapticPattern::Success},
+    {HapticType::Failure, HapticPattern::Failure}};
+
 class HapticManagerTest : public ::testing::Test {
  protected:
   testing::GameWorld game;
@@ -17,13 +25,7 @@ class HapticManagerTest : public ::testing::Test {
 TEST_F(HapticManagerTest, EachTypePlaysItsPatternAndUnknownValuesNothing) {
   HapticManager& manager = HapticManager::Instance(world);
   world.Step(0.02f);
-  const std::pair<HapticType, HapticPattern> table[] = {
-      {HapticType::LightImpact, HapticPattern::LightImpact},
-      {HapticType::MediumImpact, HapticPattern::MediumImpact},
-      {HapticType::HeavyImpact, HapticPattern::HeavyImpact},
-      {HapticType::Success, HapticPattern::Success},
-      {HapticType::Failure, HapticPattern::Failure}};
-  for (const auto& [type, pattern] : table) {
+  for (const auto& [type, pattern] : kTypePatterns) {
     manager.PlayHaptic(type);
     EXPECT_EQ(game.haptics.TakeNew(), std::vector<HapticPattern>{pattern});
   }
@@ -73,13 +75,7 @@ TEST_F(HapticManagerTest, ControllerRumblesEachTypeFromTheTableOnlyWhileVibratio
   game.settings->SetInt("VibrationEnabled", 1);
   HapticManager& manager = HapticManager::Instance(world);
   world.Step(0.02f);
-  const std::pair<HapticType, HapticPattern> table[] = {
-      {HapticType::LightImpact, HapticPattern::LightImpact},
-      {HapticType::MediumImpact, HapticPattern::MediumImpact},
-      {HapticType::HeavyImpact, HapticPattern::HeavyImpact},
-      {HapticType::Success, HapticPattern::Success},
-      {HapticType::Failure, HapticPattern::Failure}};
-  for (const auto& [type, pattern] : table) {
+  for (const auto& [type, pattern] : kTypePatterns) {
     controller.played.clear();
     manager.PlayHaptic(type);
     ASSERT_EQ(controller.played.size(), 1u) << engine::HapticPatternName(pattern);
@@ -91,7 +87,7 @@ TEST_F(HapticManagerTest, ControllerRumblesEachTypeFromTheTableOnlyWhileVibratio
   // The settings panel switches vibration off: the controller stays still.
   controller.played.clear();
   manager.SetVibrationState(false);
-  for (const auto& [type, pattern] : table)
+  for (const auto& [type, pattern] : kTypePatterns)
     manager.PlayHaptic(type);
   EXPECT_TRUE(controller.played.empty());
   game.haptics.ForwardTo(nullptr);
