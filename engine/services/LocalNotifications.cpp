@@ -1,13 +1,13 @@
 #include "engine/services/LocalNotifications.h"
 
 #include <algorithm>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/storage/FileAside.h"
 
 namespace engine {
 
@@ -78,25 +78,6 @@ std::optional<LocalNotification> FromJson(const json& entry, std::string& proble
   return n;
 }
 
-std::string LocalTimestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32] = {};
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-// "<name>.corrupt-<YYYYMMDD-HHMMSS>", then "-1", "-2", ... while that name is taken.
-fs::path AsideName(const fs::path& file) {
-  const std::string base = file.filename().string() + ".corrupt-" + LocalTimestamp();
-  fs::path candidate = file.parent_path() / base;
-  std::error_code ignored;
-  for (int counter = 1; fs::exists(candidate, ignored); ++counter)
-    candidate = file.parent_path() / (base + "-" + std::to_string(counter));
-  return candidate;
-}
-
 bool Sooner(const LocalNotification& a, const LocalNotification& b) {
   return a.fireTime < b.fireTime;
 }
@@ -145,19 +126,19 @@ void NotificationSchedule::Load() {
     return;
   }
   pending_.clear();
-  const fs::path aside = AsideName(file_);
-  fs::rename(file_, aside, error);
-  if (error) {
+  std::string moveProblem;
+  const std::optional<fs::path> aside = MoveAside(file_, moveProblem);
+  if (!aside) {
     Log::Error(
         "Notification schedule {} is damaged ({}) and could not be moved aside ({}); "
         "starting an empty schedule over it",
-        file_.string(), problem, error.message());
+        file_.string(), problem, moveProblem);
     return;
   }
   Log::Error(
       "Notification schedule {} is damaged ({}); moved it aside to {} and started an "
       "empty schedule",
-      file_.string(), problem, aside.string());
+      file_.string(), problem, aside->string());
 }
 
 void NotificationSchedule::Save() {
