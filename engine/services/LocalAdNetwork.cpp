@@ -327,7 +327,7 @@ bool LocalAdNetwork::CloseFullScreen() {
       events(format).hidden.Raise(id, info);
     });
   } else if (closed.appOpen.lock()) {
-    Schedule(0.0f, [this, weak = closed.appOpen] {
+    Schedule(0.0f, [weak = closed.appOpen] {
       if (auto ad = weak.lock(); ad && !ad->destroyed_) ad->fullScreenContentClosed.Raise();
     });
   }
