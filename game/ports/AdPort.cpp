@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "game/ports/AdPausePort.h"
 
 namespace game {
 
@@ -14,6 +15,15 @@ constexpr std::array<std::pair<RewardKind, std::string_view>, 3> kRewardNames{{
     {RewardKind::UnlockFrame, "UnlockFrame"},
     {RewardKind::SkipLevel, "SkipLevel"},
 }};
+
+// While no ad controller is registered, the pause timer still paces the level flow.
+class NoAdController final : public NoAds {
+ public:
+  bool AdsPaused() const override {
+    const AdPausePort* timer = AdPause::Live();
+    return timer && timer->AdsPaused();
+  }
+};
 
 }  // namespace
 
@@ -30,7 +40,7 @@ std::optional<RewardKind> RewardKindNamed(std::string_view name) {
 }
 
 AdPort& AdPort::None() {
-  static NoAds none;
+  static NoAdController none;
   return none;
 }
 
