@@ -6,6 +6,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/serial/SceneLoader.h"
+#include "game/ads/AdsComponents.h"
 #include "game/flow/ButtonClickSound.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/GameConstants.h"
@@ -71,6 +72,7 @@ std::filesystem::path ContentDirectory() {
 
 namespace {
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
+  game::RegisterAdsComponents(registry);
   registry.Register<game::HapticManager>();
   registry.Register<game::LevelLoader>();
   registry.Register<game::LevelDebugControl>();

@@ -1,0 +1,20 @@
+#include "game/ads/AdsComponents.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/ads/AppOpenAdController.h"
+#include "game/ads/GpAds.h"
+#include "game/ads/InHouseAds.h"
+#include "game/ads/MediationAdController.h"
+#include "game/ads/MrectBannerAd.h"
+
+namespace game {
+
+void RegisterAdsComponents(engine::ComponentRegistry& registry) {
+  registry.Register<MediationAdController>();
+  registry.Register<AppOpenAdController>();
+  registry.Register<GpAds>();
+  registry.Register<MrectBannerAd>();
+  registry.Register<InHouseAds>();
+}
+
+}  // namespace game
