@@ -6,6 +6,7 @@
 #include "game/ads/InHouseAds.h"
 #include "game/ads/MediationAdController.h"
 #include "game/ads/MrectBannerAd.h"
+#include "game/ads/ORLA_AdPauseTimer.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void RegisterAdsComponents(engine::ComponentRegistry& registry) {
   registry.Register<GpAds>();
   registry.Register<MrectBannerAd>();
   registry.Register<InHouseAds>();
+  registry.Register<ORLA_AdPauseTimer>();
 }
 
 }  // namespace game

@@ -28,8 +28,9 @@ def _notice(name, title, body):
         ]),
     ], active=False)
 
-def ad_objects(pause_timer):
-    """The objects to add to the loading scene; `pause_timer` is the path of the ORLA_AdPauseTimer."""
+def ad_objects(pause_timer=None):
+    """The objects to add to the loading scene. `pause_timer` is the path of the ORLA_AdPauseTimer
+    the controller consults; without one, the timer sits on the controller's own object."""
     canvas = obj("AdsCanvas", [rect((0, 0), (1, 1)), comp("Canvas", sortOrder=50)], [
         obj("DummyBanner", [rect((0, 0), (1, 0), (0, 75), (0, 150)), comp("Image", color=[0.08, 0.1, 0.18, 0.85])], active=False),
         obj("AdLoadingScreen", [rect((0, 0), (1, 1)), comp("Image", color=[0.08, 0.1, 0.18, 0.92])], [
@@ -41,11 +42,11 @@ def ad_objects(pause_timer):
     ])
     controller = comp("MediationAdController", adLoadingScreen=CANVAS + "/AdLoadingScreen", rewardAdPanel=CANVAS + "/RewardAdPanel",
                       bannerAdClickPanel=CANVAS + "/BannerAdClickPanel", dummyBanner=CANVAS + "/DummyBanner",
-                      pauseTimer=pause_timer, animator=ROOT)
+                      pauseTimer=pause_timer or ROOT, animator=ROOT)
     # The animator is switched on once the mediation SDK has started.
     animator = comp("Animator")
     animator["enabled"] = False
     return [
-        obj("AdsManager", [controller, animator], [canvas]),
+        obj("AdsManager", [controller, animator] + ([] if pause_timer else [comp("ORLA_AdPauseTimer")]), [canvas]),
         obj("AppOpenAdController", [comp("AppOpenAdController")]),
     ]
