@@ -61,6 +61,7 @@ bool PlaySession::LoadScene(const std::string& nameOrFile, std::string& error) {
 
 void PlaySession::Resize(int width, int height) {
   runtime_->ui().SetScreenSize(width, height);
+  runtime_->ads().SetScreenSize(Vector2{static_cast<float>(width), static_cast<float>(height)});
   renderer_->SetOutputSize(width, height);
   if (offscreen_ && output_.Ensure(width, height, 0, true))
     renderer_->SetOutputFramebuffer(output_.framebuffer());

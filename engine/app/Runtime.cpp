@@ -10,8 +10,20 @@
 
 namespace engine {
 
+namespace {
+AdNetworkSettings AdSettingsFor(const RuntimeOptions& options) {
+  AdNetworkSettings ads = options.ads;
+  ads.seed = options.seed;
+  if (ads.consentFile.empty() && !options.dataDirectory.empty())
+    ads.consentFile = options.dataDirectory / "ad_consent.txt";
+  return ads;
+}
+}  // namespace
+
 Runtime::Runtime(const RuntimeOptions& options)
     : screenSize_(options.screenSize),
+      network_(options.network),
+      ads_(AdSettingsFor(options), network_),
       settings_(std::make_unique<StoredSettings>(options.dataDirectory / "settings.db")),
       world_(std::make_unique<World>(options.seed)) {
   world_->time().fixedDeltaTime = options.fixedDeltaTime;
@@ -25,12 +37,17 @@ Runtime::Runtime(const RuntimeOptions& options)
   // the same frame see this frame's pointer; cameras before sound, so sounds hear this frame's
   // listener.
   world_->AddSystem(input_);
+  world_->AddSystem(ads_);  // right after input: its events come in the same event phase
   world_->AddSystem(ui_);
   world_->AddSystem(physics_);
   world_->AddSystem(cameras_);
   world_->AddSystem(audio_);
   Tweens(*world_);  // the world owns its tween service
   ui_.SetScreenSize(static_cast<int>(screenSize_.x), static_cast<int>(screenSize_.y));
+  ads_.SetScreenSize(screenSize_);
+  input_.pointerCapture = [this](const PointerState& p) {
+    return ads_.TakePointer(p.pressedThisFrame, p.held, p.releasedThisFrame, p.position);
+  };
   input_.onPointer = [this](const PointerState& p) {
     ui_.SetPointer(PointerSample{p.pressedThisFrame, p.held, p.releasedThisFrame, p.position});
   };
@@ -48,6 +65,10 @@ Runtime::Runtime(const RuntimeOptions& options)
   world_->Provide(application_);
   world_->Provide<DeviceInfo>(device_);
   world_->Provide<BrowserService>(browser_);
+  world_->Provide(network_);
+  world_->Provide(ads_);
+  world_->Provide<AdMediationService>(ads_);
+  world_->Provide<MobileAdsService>(ads_);
   AddRecordSource("haptics", [this] {
     Value::List names;
     for (HapticPattern p : haptics_.TakeNew())

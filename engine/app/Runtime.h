@@ -19,6 +19,8 @@
 #include "engine/services/Browser.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/Haptics.h"
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/NetworkConditions.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/ui/UiSystem.h"
 
@@ -29,6 +31,10 @@ struct RuntimeOptions {
   std::filesystem::path dataDirectory;
   Vector2 screenSize{1080, 1920};
   float fixedDeltaTime = Time::kDefaultFixedDeltaTime;
+  NetworkConditions network{};
+  // The local ad network; its seed follows `seed`, and with no consent file of its own it
+  // remembers the consent answer in the data directory.
+  AdNetworkSettings ads{};
 };
 
 // Everything a running game needs, wired together: the world with its engine systems in frame
@@ -51,6 +57,8 @@ class Runtime {
   RecordingHaptics& haptics() { return haptics_; }
   ApplicationService& application() { return application_; }
   RecordingBrowser& browser() { return browser_; }
+  NetworkConditions& network() { return network_; }
+  LocalAdNetwork& ads() { return ads_; }
   StoredSettings& settings() { return *settings_; }
   ComponentRegistry& registry() { return registry_; }
   Vector2 screenSize() const { return screenSize_; }
@@ -76,6 +84,8 @@ class Runtime {
   ApplicationService application_;
   HostDeviceInfo device_;
   RecordingBrowser browser_;
+  NetworkConditions network_;
+  LocalAdNetwork ads_;
   std::unique_ptr<StoredSettings> settings_;
   std::map<std::string, std::function<Value()>> records_;
   // Last, so it goes first: components may still reach the systems and services above while the

@@ -19,21 +19,21 @@ void InputSystem::PushBack() {
 }
 
 void InputSystem::PollEvents(World& world) {
-  pointer_.pressedThisFrame = false;
-  pointer_.releasedThisFrame = false;
+  device_.pressedThisFrame = false;
+  device_.releasedThisFrame = false;
   backPressedThisFrame_ = false;
   // Handlers of focus events may push new events; those wait for the next frame.
   applying_.swap(queued_);
   for (const RawEvent& e : applying_) {
     switch (e.kind) {
       case RawEvent::Kind::Pointer:
-        pointer_.position = e.position;
-        if (e.pointer == PointerEvent::Down && !pointer_.held) {
-          pointer_.pressedThisFrame = true;
-          pointer_.held = true;
-        } else if (e.pointer == PointerEvent::Up && pointer_.held) {
-          pointer_.releasedThisFrame = true;
-          pointer_.held = false;
+        device_.position = e.position;
+        if (e.pointer == PointerEvent::Down && !device_.held) {
+          device_.pressedThisFrame = true;
+          device_.held = true;
+        } else if (e.pointer == PointerEvent::Up && device_.held) {
+          device_.releasedThisFrame = true;
+          device_.held = false;
         }
         break;
       case RawEvent::Kind::Focus:
@@ -49,6 +49,13 @@ void InputSystem::PollEvents(World& world) {
     }
   }
   applying_.clear();
+  if (pointerCapture && pointerCapture(device_)) gestureCaptured_ = true;
+  if (gestureCaptured_) {
+    pointer_ = PointerState{false, false, pointer_.held, device_.position};
+    if (!device_.held) gestureCaptured_ = false;  // the gesture is over
+  } else {
+    pointer_ = device_;
+  }
   if (onPointer) onPointer(pointer_);
   if (backPressedThisFrame_ && onBack) onBack();
 }

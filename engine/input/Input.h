@@ -43,6 +43,10 @@ class InputSystem : public FrameSystem {
   // Called at the end of each event phase with the new pointer state (the UI event system
   // listens here).
   std::function<void(const PointerState&)> onPointer;
+  // Asked each event phase with the pointer as the device reports it; true when something drawn
+  // over the game (an ad) takes it. The game then sees a finger it held lift, and nothing more of
+  // that gesture.
+  std::function<bool(const PointerState&)> pointerCapture;
   // Called at the end of the event phase of a frame in which the back key was pressed.
   std::function<void()> onBack;
 
@@ -59,6 +63,8 @@ class InputSystem : public FrameSystem {
   std::vector<RawEvent> queued_;
   std::vector<RawEvent> applying_;
   PointerState pointer_;
+  PointerState device_;  // before pointerCapture
+  bool gestureCaptured_ = false;
   bool focused_ = true;
   bool backPressedThisFrame_ = false;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/services/AdSignal.h"
 
@@ -117,7 +118,7 @@ struct AdValue {
 class MobileAdsService;
 
 // A loaded app-open ad. It can be shown once; its events are raised in the event phase.
-class AppOpenAd {
+class AppOpenAd : public std::enable_shared_from_this<AppOpenAd> {
  public:
   bool CanShowAd() const;
   void Show();
@@ -141,6 +142,7 @@ class AppOpenAd {
   MobileAdsService* owner_;
   std::string adUnitId_;
   std::string responseInfo_;
+  int creative_ = 0;
   bool shown_ = false;
   bool destroyed_ = false;
 };

@@ -136,14 +136,19 @@ class LocalAdNetwork final : public AdMediationService,
   // FrameSystem: answers due requests and raises due events (the event phase).
   void PollEvents(World& world) override;
 
-  // The overlays. `screenSize` is the screen's size in pixels (origin top left).
+  // The overlays, laid out on a screen of this many pixels (origin top left).
+  void SetScreenSize(Vector2 size) { screenSize_ = size; }
+  Vector2 screenSize() const { return screenSize_; }
   const AdOverlayState& overlay() const { return overlay_; }
   bool fullScreenShowing() const { return overlay_.fullScreen.has_value(); }
-  // A pointer event at a screen position; true when an overlay took it (the game must not see
-  // it). Presses on a full-screen ad or the consent dialog are always taken.
-  bool TakePointer(bool pressed, bool released, Vector2 position, Vector2 screenSize);
+  // This frame's pointer; true when an overlay takes it, so the game must not see it. A
+  // full-screen ad or the consent dialog takes every press; a banner or medium rectangle the
+  // presses on it; a gesture taken at its press stays taken until its release.
+  bool TakePointer(bool pressed, bool held, bool released, Vector2 position);
   // The player's answers and actions, as the overlay's buttons give them (and tests).
-  void CloseFullScreen();
+  // Closing is refused (false) until the close button shows; a rewarded ad may be closed at
+  // any time and then pays no reward unless it was watched to the end.
+  bool CloseFullScreen();
   void ClickFullScreen();
   void ClickAdView(std::string_view adUnitId);
   void AnswerConsent(bool accepted);
@@ -152,15 +157,85 @@ class LocalAdNetwork final : public AdMediationService,
   static double BaseEcpm(AdFormat format);
 
  private:
-  struct Impl;
+  struct Task {
+    double due;
+    std::uint64_t order;
+    std::function<void()> run;
+  };
+  struct FullScreenPlacement {
+    enum class State { Idle, Loading, Ready, Showing } state = State::Idle;
+    AdFormat format = AdFormat::Interstitial;
+    std::string adUnitId;
+    AdInfo info;
+    int creative = 0;
+  };
+  struct AdViewPlacement {
+    AdFormat format = AdFormat::Banner;
+    std::string adUnitId;
+    AdViewPosition position = AdViewPosition::BottomCenter;
+    bool shown = false;
+    bool loading = false;
+    bool loaded = false;
+    bool impressionPaid = false;
+    double refreshAt = 0.0;
+    int creative = 0;
+    std::uint64_t generation = 0;  // which load an answer belongs to
+    AdInfo info;
+    std::vector<std::pair<std::string, std::string>> extraParameters;
+  };
+  // What is on the full-screen overlay, and what closing it raises.
+  struct Showing {
+    AdFormat format = AdFormat::Interstitial;
+    FullScreenPlacement* placement = nullptr;  // mediation ads
+    std::weak_ptr<AppOpenAd> appOpen;          // mobile-ads app-open ads
+    double shownAt = 0.0;
+    bool rewardEarned = false;
+  };
+
   void ShowAppOpenAd(AppOpenAd& ad) override;
+
+  void Schedule(float delaySeconds, std::function<void()> run);
+  // The outcome of one request that reaches the ad server: nothing for an ad, else the failure.
+  std::optional<AdErrorCode> RollRequest();
+  double RollRevenue(AdFormat format);
+  int RollCreative();
+  AdInfo MakeInfo(AdFormat format, std::string_view adUnitId, int creative);
+  FullScreenPlacement& PlacementFor(AdFormat format, std::string_view adUnitId);
+  AdViewPlacement* FindView(std::string_view adUnitId);
+  void LoadView(AdViewPlacement& view);
+  void PayViewImpression(AdViewPlacement& view);
+  void StartFullScreen(AdFormat format, int creative);
+  void AdvanceFullScreen();
+  void AdvanceViews();
+  void WatchFocus(World& world);
+  void RefreshOverlayViews();
+  void RememberConsent(bool accepted);
+  void ReadRememberedConsent();
+  const HousePromotion& CurrentPromotion() const;
 
   AdNetworkSettings settings_;
   const NetworkConditions& network_;
+  Random random_;
   BrowserService* browser_ = nullptr;
   bool initialized_ = false;
+  bool initializing_ = false;
+  bool mobileAdsInitialized_ = false;
+  double now_ = 0.0;
+  std::uint64_t nextOrder_ = 0;
+  std::vector<Task> tasks_;
+  std::vector<Task> due_;
+  std::vector<std::unique_ptr<FullScreenPlacement>> placements_;
+  std::vector<std::unique_ptr<AdViewPlacement>> views_;
+  std::optional<Showing> showing_;
   AdOverlayState overlay_;
-  std::unique_ptr<Impl> impl_;
+  Vector2 screenSize_{1080, 1920};
+  bool pointerGesture_ = false;  // the pointer went down on an overlay and is still down
+  std::optional<bool> focused_;
+
+  // Consent.
+  ConsentStatus consentStatus_ = ConsentStatus::Unknown;
+  std::optional<bool> consentAnswer_;  // remembered: accepted or declined
+  std::function<void(AdSdkError)> consentDismissed_;
 };
 
 }  // namespace engine
