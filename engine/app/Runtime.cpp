@@ -85,6 +85,7 @@ Runtime::Runtime(const RuntimeOptions& options)
 
 Runtime::~Runtime() {
   world_.reset();
+  ads_.LeaveWorld();
   settings_->Flush();
 }
 

@@ -263,6 +263,15 @@ void Renderer::Draw(World& world) {
     stats_.drawCalls += uiBatchRenderer_.Draw(overlayUi_);
     stats_.uiVertices = static_cast<int>(overlayUi_.vertices().size() + worldUi_.vertices().size());
   }
+  // Ads cover the game's UI; only the debug overlay, drawn after the frame, goes above them.
+  if (const LocalAdNetwork* ads = world.Service<LocalAdNetwork>()) {
+    adUi_.Clear();
+    adPainter_.Build(*ads, ads->screenSize(), uiRenderer_, adUi_);
+    if (!adUi_.empty()) {
+      glDisable(GL_DEPTH_TEST);
+      stats_.drawCalls += uiBatchRenderer_.Draw(adUi_);
+    }
+  }
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   glUseProgram(0);

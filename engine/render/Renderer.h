@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/AdOverlayPainter.h"
 #include "engine/render/EffectsBatch.h"
 #include "engine/render/GlResources.h"
 #include "engine/render/MeshCache.h"
@@ -167,6 +168,8 @@ class Renderer final : public FrameSystem {
   UiRenderer uiRenderer_;
   UiBatch worldUi_;
   UiBatch overlayUi_;
+  UiBatch adUi_;
+  AdOverlayPainter adPainter_;
   UiBatchRenderer uiBatchRenderer_;
   std::vector<MeshRenderer*> meshRenderers_;
   // One mesh to draw: its GPU copy (a coarser stand-in when small), where it stands, its colour,

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -22,6 +23,10 @@ constexpr std::string_view kCurrency = "USD";
 constexpr float kOfflineAnswerSeconds = 0.0f;
 // The consent file holds one short word; anything longer is not ours.
 constexpr std::streamsize kMaxConsentFileBytes = 64;
+// Requests in flight at once in a busy session: five placements, their retries and the consent.
+constexpr std::size_t kReservedTasks = 32;
+// The ad unit that previews show.
+constexpr std::string_view kPreviewAdUnit = "preview";
 
 constexpr HousePromotion kPromotions[] = {
     {"Toboggan Gold", "Six cars. One finger. No brakes.", "Race now",
@@ -59,6 +64,22 @@ std::optional<AdWatch> AdWatch::Parse(std::string_view text, std::string& error)
   return AdWatch{Mode::Seconds, seconds};
 }
 
+std::optional<AdPreview> ParseAdPreview(std::string_view text, std::string& error) {
+  static constexpr std::pair<std::string_view, AdPreview> kNames[] = {
+      {"interstitial", AdPreview::Interstitial},
+      {"rewarded", AdPreview::Rewarded},
+      {"banner", AdPreview::Banner},
+      {"mrec", AdPreview::MRec},
+      {"appopen", AdPreview::AppOpen},
+      {"consent", AdPreview::Consent},
+  };
+  for (const auto& [name, preview] : kNames)
+    if (text == name) return preview;
+  error = fmt::format("expects interstitial, rewarded, banner, mrec, appopen or consent, got '{}'",
+                      text);
+  return std::nullopt;
+}
+
 double LocalAdNetwork::BaseEcpm(AdFormat format) {
   switch (format) {
     case AdFormat::Interstitial:
@@ -77,6 +98,8 @@ double LocalAdNetwork::BaseEcpm(AdFormat format) {
 
 LocalAdNetwork::LocalAdNetwork(const AdNetworkSettings& settings, const NetworkConditions& network)
     : settings_(settings), network_(network), random_(settings.seed) {
+  tasks_.reserve(kReservedTasks);
+  due_.reserve(kReservedTasks);
   ReadRememberedConsent();
 }
 
@@ -84,27 +107,44 @@ LocalAdNetwork::~LocalAdNetwork() = default;
 
 // ---- Scheduling ---------------------------------------------------------------------------------
 
+double LocalAdNetwork::CurrentTime() const { return clock_ ? clock_->unscaledTime() : now_; }
+
 void LocalAdNetwork::Schedule(float delaySeconds, std::function<void()> run) {
-  tasks_.push_back(Task{now_ + std::max(delaySeconds, 0.0f), nextOrder_++, std::move(run)});
+  // Requests made by game code between event phases count from the clock as it reads then.
+  tasks_.push_back(
+      Task{CurrentTime() + std::max(delaySeconds, 0.0f), nextOrder_++, std::move(run)});
 }
 
 void LocalAdNetwork::PollEvents(World& world) {
-  now_ = world.time().unscaledTime();
+  clock_ = &world.time();
+  now_ = clock_->unscaledTime();
+  if (settings_.preview != AdPreview::None) {
+    ShowPreview(settings_.preview);
+    settings_.preview = AdPreview::None;
+  }
   if (BrowserService* browser = world.Service<BrowserService>()) browser_ = browser;
   WatchFocus(world);
-  // Work that comes due while these run waits for the next frame.
+  // Work that comes due while these run waits for the next frame. The due tasks move out in
+  // place (no scratch buffer), so a frame with pending requests allocates nothing.
   due_.clear();
-  const auto firstDue =
-      std::stable_partition(tasks_.begin(), tasks_.end(),
-                            [this](const Task& task) { return !Time::Reached(now_, task.due); });
-  std::move(firstDue, tasks_.end(), std::back_inserter(due_));
-  tasks_.erase(firstDue, tasks_.end());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tasks_.size(); ++i) {
+    if (Time::Reached(now_, tasks_[i].due))
+      due_.push_back(std::move(tasks_[i]));
+    else if (kept != i)
+      tasks_[kept++] = std::move(tasks_[i]);
+    else
+      ++kept;
+  }
+  tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(kept), tasks_.end());
   std::sort(due_.begin(), due_.end(), [](const Task& a, const Task& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
   for (Task& task : due_)
     task.run();
   due_.clear();
+  // A headless viewer answers the consent dialog as a player who accepts would.
+  if (overlay_.consentDialog && settings_.watch.mode != AdWatch::Mode::Off) AnswerConsent(true);
   AdvanceFullScreen();
   AdvanceViews();
 }
@@ -223,7 +263,7 @@ void LocalAdNetwork::Show(AdFormat format, std::string_view adUnitId) {
   }
   placement->state = FullScreenPlacement::State::Showing;
   placement->info.revenue = RollRevenue(format);
-  showing_ = Showing{format, placement, {}, now_, false};
+  showing_ = Showing{format, placement, {}, CurrentTime(), false};
   StartFullScreen(format, placement->creative);
   Schedule(0.0f, [this, format, id, info = placement->info] {
     events(format).displayed.Raise(id, info);
@@ -257,7 +297,8 @@ void LocalAdNetwork::AdvanceFullScreen() {
   screen.elapsedSeconds = now_ - showing_->shownAt;
   const bool reachedEnd = Time::Reached(screen.elapsedSeconds, screen.closeAfterSeconds);
   if (reachedEnd) screen.closeShown = true;
-  if (showing_->format == AdFormat::Rewarded && reachedEnd && !showing_->rewardEarned) {
+  if (showing_->format == AdFormat::Rewarded && reachedEnd && !showing_->rewardEarned &&
+      !showing_->preview) {
     showing_->rewardEarned = true;
     const FullScreenPlacement& placement = *showing_->placement;
     events(AdFormat::Rewarded)
@@ -281,6 +322,7 @@ bool LocalAdNetwork::CloseFullScreen() {
   if (closed.placement) {
     FullScreenPlacement& placement = *closed.placement;
     placement.state = FullScreenPlacement::State::Idle;
+    if (closed.preview) return true;
     Schedule(0.0f, [this, format = closed.format, id = placement.adUnitId, info = placement.info] {
       events(format).hidden.Raise(id, info);
     });
@@ -299,6 +341,7 @@ const HousePromotion& LocalAdNetwork::CurrentPromotion() const {
 void LocalAdNetwork::ClickFullScreen() {
   if (!showing_) return;
   if (browser_) browser_->Open(CurrentPromotion().url);
+  if (showing_->preview) return;
   if (showing_->placement) {
     Schedule(0.0f, [this, format = showing_->format, id = showing_->placement->adUnitId,
                     info = showing_->placement->info] { events(format).clicked.Raise(id, info); });
@@ -421,6 +464,50 @@ void LocalAdNetwork::ClickAdView(std::string_view adUnitId) {
   });
 }
 
+// ---- Previews ---------------------------------------------------------------------------------
+
+void LocalAdNetwork::ShowPreview(AdPreview preview) {
+  const auto fullScreen = [this](AdFormat format) {
+    if (showing_ || overlay_.consentDialog) return;
+    FullScreenPlacement& placement = PlacementFor(format, kPreviewAdUnit);
+    placement.state = FullScreenPlacement::State::Showing;
+    placement.creative = RollCreative();
+    placement.info = MakeInfo(format, kPreviewAdUnit, placement.creative);
+    showing_ = Showing{format, &placement, {}, CurrentTime(), false, true};
+    StartFullScreen(format, placement.creative);
+  };
+  const auto view = [this](AdFormat format, AdViewPosition position) {
+    if (FindView(kPreviewAdUnit)) return;
+    auto& placed = views_.emplace_back(std::make_unique<AdViewPlacement>());
+    placed->format = format;
+    placed->adUnitId = std::string(kPreviewAdUnit);
+    placed->position = position;
+    placed->shown = placed->loaded = placed->impressionPaid = true;
+    placed->creative = RollCreative();
+    placed->info = MakeInfo(format, kPreviewAdUnit, placed->creative);
+    RefreshOverlayViews();
+  };
+  switch (preview) {
+    case AdPreview::Interstitial:
+      return fullScreen(AdFormat::Interstitial);
+    case AdPreview::Rewarded:
+      return fullScreen(AdFormat::Rewarded);
+    case AdPreview::AppOpen:
+      return fullScreen(AdFormat::AppOpen);
+    case AdPreview::Banner:
+      return view(AdFormat::Banner, AdViewPosition::BottomCenter);
+    case AdPreview::MRec:
+      return view(AdFormat::MRec, AdViewPosition::TopCenter);
+    case AdPreview::Consent:
+      if (showing_ || overlay_.consentDialog) return;
+      previewConsent_ = true;
+      overlay_.consentDialog = true;
+      return;
+    case AdPreview::None:
+      return;
+  }
+}
+
 // ---- The mobile-ads SDK -------------------------------------------------------------------------
 
 void LocalAdNetwork::Initialize(std::function<void()> onComplete) {
@@ -475,7 +562,7 @@ void LocalAdNetwork::ShowAppOpenAd(AppOpenAd& ad) {
     return;
   }
   ad.shown_ = true;
-  showing_ = Showing{AdFormat::AppOpen, nullptr, weak, now_, false};
+  showing_ = Showing{AdFormat::AppOpen, nullptr, weak, CurrentTime(), false};
   StartFullScreen(AdFormat::AppOpen, ad.creative_);
   const double revenue = RollRevenue(AdFormat::AppOpen);
   const AdValue value{static_cast<std::int64_t>(std::llround(revenue * 1e6)),
@@ -569,6 +656,7 @@ void LocalAdNetwork::LoadAndShowConsentFormIfRequired(std::function<void(AdSdkEr
 void LocalAdNetwork::AnswerConsent(bool accepted) {
   if (!overlay_.consentDialog) return;
   overlay_.consentDialog = false;
+  if (std::exchange(previewConsent_, false)) return;
   RememberConsent(accepted);
   consentStatus_ = ConsentStatus::Obtained;
   Schedule(0.0f, [done = std::move(consentDismissed_)] {

@@ -33,6 +33,13 @@ struct AdWatch {
   static std::optional<AdWatch> Parse(std::string_view text, std::string& error);
 };
 
+// An overlay put on screen as soon as the network runs, without a request and without events or
+// revenue: for looking at how each ad and the consent dialog are drawn.
+enum class AdPreview { None, Interstitial, Rewarded, Banner, MRec, AppOpen, Consent };
+// "interstitial", "rewarded", "banner", "mrec", "appopen", "consent"; nothing, with the reason,
+// for anything else.
+std::optional<AdPreview> ParseAdPreview(std::string_view text, std::string& error);
+
 struct AdNetworkSettings {
   std::uint32_t seed = 1;
   // From a load request to its answer, in real time.
@@ -48,7 +55,10 @@ struct AdNetworkSettings {
   float adViewRefreshSeconds = 30.0f;
   // From the SDK's start to its `initialized` event.
   float initializeSeconds = 0.2f;
+  // Headless runs: how full-screen ads are got through. Any mode but Off also answers the
+  // consent dialog as a player who accepts.
   AdWatch watch;
+  AdPreview preview = AdPreview::None;
   // Whether this device is where a privacy-consent answer is needed before ads.
   bool consentRequired = true;
   // Where the consent answer is remembered; empty: for this run only.
@@ -133,8 +143,10 @@ class LocalAdNetwork final : public AdMediationService,
   // The app left or came back: raises appStateChanged in the next event phase.
   void NotifyAppState(AppState state);
 
-  // FrameSystem: answers due requests and raises due events (the event phase).
+  // FrameSystem: answers due requests and raises due events (the event phase). The network
+  // reads the world's clock from here on, until LeaveWorld.
   void PollEvents(World& world) override;
+  void LeaveWorld() { clock_ = nullptr; }
 
   // The overlays, laid out on a screen of this many pixels (origin top left).
   void SetScreenSize(Vector2 size) { screenSize_ = size; }
@@ -190,10 +202,12 @@ class LocalAdNetwork final : public AdMediationService,
     std::weak_ptr<AppOpenAd> appOpen;          // mobile-ads app-open ads
     double shownAt = 0.0;
     bool rewardEarned = false;
+    bool preview = false;  // raises no events
   };
 
   void ShowAppOpenAd(AppOpenAd& ad) override;
 
+  double CurrentTime() const;
   void Schedule(float delaySeconds, std::function<void()> run);
   // The outcome of one request that reaches the ad server: nothing for an ad, else the failure.
   std::optional<AdErrorCode> RollRequest();
@@ -205,6 +219,7 @@ class LocalAdNetwork final : public AdMediationService,
   void LoadView(AdViewPlacement& view);
   void PayViewImpression(AdViewPlacement& view);
   void StartFullScreen(AdFormat format, int creative);
+  void ShowPreview(AdPreview preview);
   void AdvanceFullScreen();
   void AdvanceViews();
   void WatchFocus(World& world);
@@ -220,7 +235,8 @@ class LocalAdNetwork final : public AdMediationService,
   bool initialized_ = false;
   bool initializing_ = false;
   bool mobileAdsInitialized_ = false;
-  double now_ = 0.0;
+  double now_ = 0.0;  // the clock at this event phase
+  const Time* clock_ = nullptr;
   std::uint64_t nextOrder_ = 0;
   std::vector<Task> tasks_;
   std::vector<Task> due_;
@@ -236,6 +252,7 @@ class LocalAdNetwork final : public AdMediationService,
   ConsentStatus consentStatus_ = ConsentStatus::Unknown;
   std::optional<bool> consentAnswer_;  // remembered: accepted or declined
   std::function<void(AdSdkError)> consentDismissed_;
+  bool previewConsent_ = false;  // the dialog on screen is a preview: its answer is not kept
 };
 
 }  // namespace engine
