@@ -27,6 +27,8 @@ struct RaceOptions {
   bool cutAtSeconds = false;
   int races = 1;  // races in a row, each started from the game-over panel's next button
   BotMode bot = BotMode::Steer;
+  // The device cannot reach the network: no ad loads, as on an offline phone.
+  bool offline = false;
   std::optional<std::filesystem::path> dataDirectory;  // a fresh temporary one when absent
   // Installs the game into the race's runtime; InstallGame when empty (the program adds its
   // sounds on top).

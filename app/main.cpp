@@ -49,6 +49,7 @@ int RunRace(const app::CommandLine& commandLine) {
   options.cutAtSeconds = commandLine.seconds.has_value();
   options.races = commandLine.races.value_or(options.races);
   options.bot = commandLine.bot == "lift" ? app::BotMode::Lift : app::BotMode::Steer;
+  options.offline = commandLine.offline;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
   options.install = InstallGameWithSounds;
   return app::RunRace(options, std::cout, std::cerr);

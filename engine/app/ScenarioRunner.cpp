@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -471,6 +472,38 @@ json ReadScenarioFile(const fs::path& file) {
 }
 
 // A frame length from the scenario file, within what a headless run accepts.
+// "ads": {"watch": "end" | "off" | seconds, "fill": 0..1, "latency": seconds, "offline": bool}.
+void ReadAdSettings(const json& ads, RuntimeOptions& options) {
+  if (!ads.is_object()) Fail("/ads", "must be an object");
+  for (const auto& [key, value] : ads.items()) {
+    const std::string where = "/ads/" + key;
+    if (key == "watch") {
+      std::string error;
+      const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+      if (text == "off") {
+        options.ads.watch = AdWatch{};
+      } else if (std::optional<AdWatch> watch = AdWatch::Parse(text, error)) {
+        options.ads.watch = *watch;
+      } else {
+        Fail(where, error);
+      }
+    } else if (key == "fill") {
+      if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
+        Fail(where, "must be a number from 0 to 1");
+      options.ads.fillRate = value.get<float>();
+    } else if (key == "latency") {
+      if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 60)
+        Fail(where, "must be a number of seconds from 0 to 60");
+      options.ads.loadLatencySeconds = value.get<float>();
+    } else if (key == "offline") {
+      if (!value.is_boolean()) Fail(where, "must be true or false");
+      options.network.offline = value.get<bool>();
+    } else {
+      Fail(where, "unexpected key");
+    }
+  }
+}
+
 float FrameSeconds(const json& scenario, const char* key) {
   const std::string where = std::string("/") + key;
   const json& value = scenario[key];
@@ -515,7 +548,7 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
     if (!scenario.is_object()) Fail("", "a scenario is a JSON object");
     for (const auto& [key, unused] : scenario.items()) {
       static const char* const known[] = {"scene",   "settings", "seed", "dt",
-                                          "fixedDt", "screen",   "steps"};
+                                          "fixedDt", "screen",   "ads",  "steps"};
       if (std::find(std::begin(known), std::end(known), key) == std::end(known))
         Fail("/" + key, "unexpected key");
     }
@@ -537,6 +570,10 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
         Fail("/screen", "must be [width, height] in pixels");
       options.screenSize = Vector2{s[0].get<float>(), s[1].get<float>()};
     }
+
+    // Nobody watches a scenario: unless it says otherwise, its ads are watched to the end.
+    options.ads.watch.mode = AdWatch::Mode::End;
+    if (scenario.contains("ads")) ReadAdSettings(scenario["ads"], options);
 
     ScratchDirectory data("toboggan-scenario");
     if (data.path().empty()) Fail("", "cannot create a temporary data directory");

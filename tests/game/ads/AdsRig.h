@@ -76,8 +76,9 @@ class RecordingAnalytics final : public engine::AnalyticsService {
 };
 
 // The game's runtime with the local ad network answering at once-ish (0.1 s), always filling,
-// no consent needed, a device with plenty of memory, and recorded analytics. Build() places the
-// ad controller with its panels and pause timer the way the loading scene does.
+// close buttons after 0.1 s, no consent needed, a device with plenty of memory, and recorded
+// analytics. Build() places the ad controller with its panels and pause timer the way the loading
+// scene does.
 class AdsRig {
  public:
   static constexpr float kDt = 0.05f;
@@ -187,6 +188,9 @@ class AdsRig {
     options.ads.initializeSeconds = 0.1f;
     options.ads.fillRate = 1.0f;
     options.ads.consentRequired = false;
+    // Close buttons show at once, so tests close what they show.
+    options.ads.interstitialCloseDelaySeconds = 0.1f;
+    options.ads.appOpenCloseDelaySeconds = 0.1f;
     if (configure) configure(options);
     runtime = std::make_unique<engine::Runtime>(options);
     world().Provide<engine::DeviceInfo>(device);

@@ -51,6 +51,7 @@ TEST(AppOpenAdController, ComingBackShowsOneFromTheSecondChangeOn) {
   AdsRig rig;
   SavedState::Write(rig.world(), SavedState::kIsFirstAppOpenShown, 1);
   AppOpenAdController& c = rig.BuildAppOpen();
+  rig.RunFor(0.2f);
   // The first change is to the background; the app-open ad of launch is not due yet.
   rig.runtime->input().PushFocus(false);
   rig.RunFor(0.2f);
@@ -109,8 +110,9 @@ TEST(AppOpenAdController, AdsStartOnlyWithConsent) {
     rig.RunFor(1.0f);
     EXPECT_EQ(c.adsInitialized, k.adsStarted) << k.what;
     EXPECT_EQ(c.hasAd(), k.adsStarted) << k.what;
-    EXPECT_EQ(log.Contains(LogLevel::Warning, "User did not provide consent. Ads will not be shown."),
-              !k.adsStarted)
+    EXPECT_EQ(
+        log.Contains(LogLevel::Warning, "User did not provide consent. Ads will not be shown."),
+        !k.adsStarted)
         << k.what;
     if (k.answer == true) {
       rig.Relaunch([](engine::RuntimeOptions& o) { o.ads.consentRequired = true; });
