@@ -32,7 +32,7 @@ def ad_objects(pause_timer=None):
     """The objects to add to the loading scene. `pause_timer` is the path of the ORLA_AdPauseTimer
     the controller consults; without one, the timer sits on the controller's own object."""
     canvas = obj("AdsCanvas", [rect((0, 0), (1, 1)), comp("Canvas", sortOrder=50)], [
-        obj("DummyBanner", [rect((0, 0), (1, 0), (0, 75), (0, 150)), comp("Image", color=[0.08, 0.1, 0.18, 0.85])], active=False),
+        obj("DummyBanner", [rect((0, 0), (1, 0), (0, 75), (0, 150)), comp("Image", color=[0.08, 0.1, 0.18, 0.85], raycastTarget=False)], active=False),
         obj("AdLoadingScreen", [rect((0, 0), (1, 1)), comp("Image", color=[0.08, 0.1, 0.18, 0.92])], [
             _label("Title", (0.5, 0.5), (0, 40), (1000, 120), "Ad on its way…", 80, WHITE),
             _label("Hint", (0.5, 0.5), (0, -70), (1000, 80), "the race goes on right after", 48, [1, 1, 1, 0.8]),
