@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/Time.h"
+#include "engine/services/LocalAdNetwork.h"
 
 #ifndef TOBOGGAN_VERSION
 #error "TOBOGGAN_VERSION must be defined by the build (the CMake project version)"
@@ -34,6 +35,8 @@ constexpr CommandInfo kCommands[] = {
      "run a scenario file; print one JSON line per printed step", 1, 1},
     {Command::Screenshot, "screenshot", "",
      "render a scene offscreen to a PNG (--scene NAME --out FILE.png)", 0, 0},
+    {Command::Telemetry, "telemetry", "",
+     "print what the game reported to analytics and attribution (--summary: counts)", 0, 0},
 };
 
 constexpr int kMaxPixels = 8192;
@@ -42,6 +45,7 @@ constexpr int kMaxRaces = 1000;
 constexpr float kMinFrameSeconds = engine::Time::kMinHeadlessFrame;
 constexpr float kMaxFrameSeconds = engine::Time::kMaxHeadlessFrame;
 constexpr float kMaxRaceSeconds = 3600.0f;
+constexpr float kMaxAdLatencySeconds = 30.0f;
 
 const CommandInfo* FindCommand(std::string_view name) {
   for (const CommandInfo& info : kCommands) {
@@ -177,6 +181,25 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
     if (value != "steer" && value != "lift")
       return Fail(fmt::format("--bot expects steer or lift, got '{}'", value));
     out.bot = std::string(value);
+  } else if (option == "--ad-watch") {
+    std::string error;
+    if (!engine::AdWatch::Parse(value, error)) return Fail("--ad-watch " + error);
+    out.adWatch = std::string(value);
+  } else if (option == "--ad-preview") {
+    std::string error;
+    if (!engine::ParseAdPreview(value, error)) return Fail("--ad-preview " + error);
+    out.adPreview = std::string(value);
+  } else if (option == "--ad-latency" || option == "--ad-fill") {
+    const bool latency = option == "--ad-latency";
+    const float highest = latency ? kMaxAdLatencySeconds : 1.0f;
+    float number = 0.0f;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) ||
+        number < 0.0f || number > highest) {
+      return Fail(fmt::format("{} expects a number from 0 to {}{}, got '{}'", option, highest,
+                              latency ? " seconds" : "", value));
+    }
+    (latency ? out.adLatency : out.adFill) = number;
   } else if (option == "--out") {
     if (!EndsWithPng(value))
       return Fail(fmt::format("--out expects a file name ending in .png, got '{}'", value));
@@ -196,8 +219,22 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.dataDir) return "--data-dir does not apply to scenario: it runs on a fresh data folder";
     if (c.seed) return "--seed does not apply to scenario: the scenario file sets its seed";
     if (c.dt) return "--dt does not apply to scenario: the scenario file sets its frame length";
+    if (c.offline)
+      return "--offline does not apply to scenario: the scenario file sets its network";
   }
   if (window && c.dt) return "--dt is for race and screenshot, not the game window";
+  if (c.command == Command::Telemetry) {
+    // It only reads what a data folder holds.
+    if (c.seed) return "--seed does not apply to telemetry: it only reads the data folder";
+    if (c.dt) return "--dt does not apply to telemetry: it only reads the data folder";
+    if (c.offline) return "--offline does not apply to telemetry: it only reads the data folder";
+    if (c.adWatch || c.adLatency || c.adFill)
+      return "--ad-watch, --ad-latency and --ad-fill do not apply to telemetry: it only reads the "
+             "data folder";
+  } else if (c.summary) {
+    return fmt::format("--summary is for telemetry only, not {}",
+                       window ? std::string_view("the game window") : command);
+  }
   if (c.command != Command::Race) {
     const std::string_view where = window ? "the game window" : command;
     if (c.seconds) return fmt::format("--seconds is for race only, not {}", where);
@@ -218,13 +255,17 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.tap) return fmt::format("--tap is for screenshot only, not {}", where);
     if (c.out) return fmt::format("--out is for screenshot only, not {}", where);
   }
+  if (c.adPreview && !window && !screenshot)
+    return fmt::format("--ad-preview is for the game window and screenshot, not {}", command);
   return {};
 }
 
 bool TakesValue(std::string_view option) {
   return option == "--data-dir" || option == "--seed" || option == "--dt" || option == "--scene" ||
          option == "--size" || option == "--quality" || option == "--frames" || option == "--out" ||
-         option == "--seconds" || option == "--races" || option == "--bot";
+         option == "--seconds" || option == "--races" || option == "--bot" ||
+         option == "--ad-watch" || option == "--ad-latency" || option == "--ad-fill" ||
+         option == "--ad-preview";
 }
 
 // Sets a flag option; false when the option is not a flag we know.
@@ -237,6 +278,8 @@ bool ApplyFlag(std::string_view option, CommandLine& out) {
     out.offline = true;
   } else if (option == "--tap") {
     out.tap = true;
+  } else if (option == "--summary") {
+    out.summary = true;
   } else {
     return false;
   }
@@ -370,12 +413,15 @@ std::string Usage() {
       "Options:\n"
       "  -h, --help            print this help and exit\n"
       "  --version             print the version and exit\n"
-      "  --data-dir DIR        keep stored settings in DIR (default $XDG_DATA_HOME/toboggan;\n"
+      "  --data-dir DIR        keep stored settings and telemetry in DIR (default\n"
+      "                        $XDG_DATA_HOME/toboggan;\n"
       "                        a headless race or screenshot uses a fresh one; not scenario)\n"
       "  --seed N              seed for everything random, 0 to 4294967295 (not scenario)\n"
       "  --dt SECONDS          length of one headless frame, 0.0001 to 1 (race, screenshot;\n"
       "                        default 1/60)\n"
-      "  --offline             run as if the network were unreachable\n"
+      "  --offline             run as if the network were unreachable: remote\n"
+      "                        configuration, messaging and ads fail (not telemetry,\n"
+      "                        scenario)\n"
       "  --scene NAME          the scene to show: a build-list name or a scene file\n"
       "                        (game window, screenshot)\n"
       "  --size WxH            window or picture size in pixels (default 540x960)\n"
@@ -393,8 +439,23 @@ std::string Usage() {
       "  --bot [steer|lift]    a scripted finger that holds and steers (race, screenshot);\n"
       "                        lift: the race's finger lifts once to pause\n"
       "  --out FILE.png        where the screenshot goes\n"
+      "  --ad-watch end|S      full-screen ads close on their own: watched to the end, or\n"
+      "                        after S seconds, 0 to 600 (default for race: end; else a\n"
+      "                        tap on the close button closes them)\n"
+      "  --ad-latency S        seconds the ad network takes to answer, 0 to 30 (default 1)\n"
+      "  --ad-fill RATE        chance from 0 to 1 that an ad request is filled (default 0.9)\n"
+      "  --ad-preview KIND     show one ad overlay at once: interstitial, rewarded, banner,\n"
+      "                        mrec, appopen or consent (game window, screenshot)\n"
+      "  --summary             telemetry: starts, completions and failures per level, a\n"
+      "                        count per event, ad revenue per format\n"
       "\n"
-      "Options take their value as '--opt value' or '--opt=value'.\n";
+      "Options take their value as '--opt value' or '--opt=value'.\n"
+      "\n"
+      "The data folder also holds what the online services answer: remote_config.json, a\n"
+      "JSON object of remote configuration values (\"Ads_DelayTimer\", \"First_Inter_Timer\"),\n"
+      "and network.json, the network's behaviour: {\"offline\": false, \"latencySeconds\": 0.3,\n"
+      "\"failureRate\": 0} (latency 0 to 30 s, failure rate 0 to 1). A scenario file gives\n"
+      "them as \"remoteConfig\" and \"network\". What the game reported goes to telemetry.db.\n";
   return text;
 }
 

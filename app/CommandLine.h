@@ -8,7 +8,7 @@
 
 namespace app {
 
-enum class Command { None, Race, Scenario, Screenshot };
+enum class Command { None, Race, Scenario, Screenshot, Telemetry };
 
 // A picture's size in pixels.
 struct PixelSize {
@@ -29,6 +29,12 @@ struct CommandLine {
   std::optional<uint32_t> seed;
   std::optional<float> dt;  // seconds per headless frame
   bool offline = false;
+  // The local ad network: how headless runs get through full-screen ads ("end" or seconds), the
+  // latency of its answers, its fill rate, and an overlay to show at once (window, screenshot).
+  std::optional<std::string> adWatch;
+  std::optional<float> adLatency;
+  std::optional<float> adFill;
+  std::optional<std::string> adPreview;
   // The game window and the screenshot command.
   std::optional<std::string> scene;  // a build-list name or a scene file
   std::optional<PixelSize> size;
@@ -41,6 +47,8 @@ struct CommandLine {
   std::optional<float> seconds;    // game-time limit of each race
   std::optional<int> races;        // races in a row
   std::optional<std::string> bot;  // how the scripted finger behaves: "steer" or "lift"
+  // The telemetry command.
+  bool summary = false;  // counts per level and event instead of every row
 
   bool operator==(const CommandLine&) const = default;
 };

@@ -5,8 +5,10 @@
 #include <system_error>
 
 #include "engine/app/Runtime.h"
+#include "engine/core/InstallPaths.h"
 #include "engine/serial/SceneLoader.h"
 #include "game/ads/AdsComponents.h"
+#include "game/cloud/CloudComponents.h"
 #include "game/flow/ButtonClickSound.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/GameConstants.h"
@@ -22,6 +24,9 @@
 #include "game/menus/PlayerProfile.h"
 #include "game/menus/PlayerSelUi.h"
 #include "game/menus/PlayerSelection.h"
+#include "game/meta/AnimalClaimSystem.h"
+#include "game/meta/DailyRewardSystem.h"
+#include "game/meta/MultiPlayerScreenManager.h"
 #include "game/ports/BackKeyPort.h"
 #include "game/race/AI.h"
 #include "game/race/AIPathFollower.h"
@@ -67,11 +72,15 @@ namespace app {
 
 std::filesystem::path ContentDirectory() {
   if (const char* dir = std::getenv("TOBOGGAN_CONTENT_DIR"); dir && *dir) return dir;
+  // An installed game reads the content installed beside it, never a source tree.
+  if (const std::filesystem::path installed = engine::InstalledDataDirectory(); !installed.empty())
+    return installed / "content";
   return TOBOGGAN_SOURCE_CONTENT_DIR;
 }
 
 namespace {
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
+  game::RegisterCloudComponents(registry);
   game::RegisterAdsComponents(registry);
   registry.Register<game::HapticManager>();
   registry.Register<game::LevelLoader>();
@@ -128,6 +137,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::DisplayFrameRate>();
   registry.Register<game::SpringScaleAnimation>();
   registry.Register<game::UIOverlap>();
+  // The animal claim, the daily rewards and the match-making screen.
+  registry.Register<game::AnimalClaimSystem>();
+  registry.Register<game::DailyRewardSystem>();
+  registry.Register<game::MultiPlayerScreenManager>();
 }
 
 }  // namespace

@@ -9,8 +9,9 @@ class Runtime;
 
 namespace app {
 
-// Where the game's content (scenes, levels, templates) lives: TOBOGGAN_CONTENT_DIR when set,
-// else the content folder of the source tree this binary was built from.
+// Where the game's content (scenes, levels, templates) lives: TOBOGGAN_CONTENT_DIR when set, else
+// the installed content beside an installed executable, else the content folder of the source
+// tree this binary was built from.
 std::filesystem::path ContentDirectory();
 
 // Installs the game into a runtime: its component types and the build list of scenes.

@@ -237,9 +237,8 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.seed = options.seed;
   runtimeOptions.dataDirectory = scratch ? scratch->path() : *options.dataDirectory;
-  runtimeOptions.network.offline = options.offline;
-  // Nobody watches a headless race: its ads are watched to the end (and consent is given).
-  runtimeOptions.ads.watch.mode = engine::AdWatch::Mode::End;
+  runtimeOptions.network = options.network;
+  runtimeOptions.ads = options.ads;
   engine::Runtime runtime(runtimeOptions);
   // The log is off, so the store's own line about a bad file is shown here; a race whose results
   // cannot be stored is not run.
@@ -268,7 +267,12 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     }
     std::vector<RaceCar> cars = FindCars(world);
     world.RunFrames(30, options.dt);  // the scene settles and the car models spawn
-    // An ad shown on the way to the race covers it, taking every touch, until it closes.
+    // The match-making screen covers the race until it closes; a tap before then goes nowhere.
+    // It closes itself within a few seconds; ten bound the wait.
+    const double coverEnds = world.time().unscaledTime() + 10.0;
+    while (canvas->isOnMultiplayerScreen && world.time().unscaledTime() < coverEnds)
+      world.Step(options.dt);
+    // An ad shown on the way to the race covers it too, taking every touch, until it closes.
     const double adLimit = world.time().unscaledTime() + kLongestAdSeconds;
     while (runtime.ads().fullScreenShowing() && world.time().unscaledTime() < adLimit)
       world.Step(options.dt);

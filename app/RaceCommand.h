@@ -6,6 +6,9 @@
 #include <iosfwd>
 #include <optional>
 
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/NetworkSettings.h"
+
 namespace engine {
 class Runtime;
 }
@@ -18,6 +21,14 @@ enum class BotMode {
   Lift,   // the same, but lifts once mid-race (the pause gesture) and touches again
 };
 
+// No player closes a headless race's ads (nor answers its consent dialog): each is watched to
+// the end unless the options say otherwise.
+inline engine::AdNetworkSettings WatchedToTheEnd() {
+  engine::AdNetworkSettings ads;
+  ads.watch.mode = engine::AdWatch::Mode::End;
+  return ads;
+}
+
 struct RaceOptions {
   std::uint32_t seed = 1;
   float dt = 1.0f / 60.0f;
@@ -27,12 +38,13 @@ struct RaceOptions {
   bool cutAtSeconds = false;
   int races = 1;  // races in a row, each started from the game-over panel's next button
   BotMode bot = BotMode::Steer;
-  // The device cannot reach the network: no ad loads, as on an offline phone.
-  bool offline = false;
   std::optional<std::filesystem::path> dataDirectory;  // a fresh temporary one when absent
+  engine::NetworkOverrides network;  // the command line's network settings (--offline)
   // Installs the game into the race's runtime; InstallGame when empty (the program adds its
   // sounds on top).
   std::function<void(engine::Runtime&)> install;
+  engine::AdNetworkSettings ads =
+      WatchedToTheEnd();  // its watch mode gets the race through full-screen ads
 };
 
 // Plays the stored level headless with a scripted finger, reached as a player reaches it (the

@@ -4,17 +4,38 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/RaceCommand.h"
+#include "app/TelemetryCommand.h"
 #include "engine/app/ProceduralSounds.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/ScenarioRunner.h"
 #include "engine/app/ScreenshotCommand.h"
 #include "engine/app/WindowedGame.h"
+#include "engine/storage/DataDirectory.h"
 #include "game/settings/QualityDropdownControl.h"
 
 namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
+
+// The local ad network as the options ask; it meets the network the other online services do
+// (--offline and the data folder's network settings). The parser has checked every value. A
+// headless race has no player to close an ad: unless told otherwise, it watches each to the end.
+void ApplyAdOptions(const app::CommandLine& commandLine, const char* defaultWatch,
+                    engine::AdNetworkSettings& ads) {
+  std::string error;
+  if (commandLine.adWatch || defaultWatch) {
+    if (const auto watch =
+            engine::AdWatch::Parse(commandLine.adWatch.value_or(defaultWatch), error))
+      ads.watch = *watch;
+  }
+  if (commandLine.adPreview) {
+    if (const auto preview = engine::ParseAdPreview(*commandLine.adPreview, error))
+      ads.preview = *preview;
+  }
+  ads.loadLatencySeconds = commandLine.adLatency.value_or(ads.loadLatencySeconds);
+  ads.fillRate = commandLine.adFill.value_or(ads.fillRate);
+}
 
 // The game's content, and its sounds known by name and length: the same clips in every run, so
 // a source's clip length reads the same headless as in the window.
@@ -26,13 +47,17 @@ void InstallGameWithSounds(engine::Runtime& runtime) {
 int RunWindow(const app::CommandLine& commandLine) {
   engine::WindowedGameOptions options;
   options.seed = commandLine.seed.value_or(1);
+  options.desktopId = TOBOGGAN_APP_ID;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  if (commandLine.offline) options.network.offline = true;
   if (commandLine.size) {
     options.width = commandLine.size->width;
     options.height = commandLine.size->height;
+    options.sizeChosen = true;
   }
   options.scene = commandLine.scene.value_or(app::StartScene());
   options.quality = commandLine.quality;
+  ApplyAdOptions(commandLine, nullptr, options.ads);
   // The graphics level holds from the first scene on: the loading screen draws at it too.
   const auto install = [](engine::Runtime& runtime) {
     app::InstallGame(runtime);
@@ -49,9 +74,10 @@ int RunRace(const app::CommandLine& commandLine) {
   options.cutAtSeconds = commandLine.seconds.has_value();
   options.races = commandLine.races.value_or(options.races);
   options.bot = commandLine.bot == "lift" ? app::BotMode::Lift : app::BotMode::Steer;
-  options.offline = commandLine.offline;
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  if (commandLine.offline) options.network.offline = true;
   options.install = InstallGameWithSounds;
+  ApplyAdOptions(commandLine, "end", options.ads);
   return app::RunRace(options, std::cout, std::cerr);
 }
 
@@ -70,6 +96,8 @@ int RunScreenshot(const app::CommandLine& commandLine) {
   options.dt = commandLine.dt.value_or(options.dt);
   options.seed = commandLine.seed.value_or(options.seed);
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
+  if (commandLine.offline) options.network.offline = true;
+  ApplyAdOptions(commandLine, nullptr, options.ads);
   return engine::RunScreenshot(options, app::InstallGame, std::cout, std::cerr);
 }
 
@@ -99,11 +127,21 @@ int main(int argc, char** argv) {
       return RunWindow(commandLine);
     case app::Command::Race:
       return RunRace(commandLine);
-    case app::Command::Scenario:
+    case app::Command::Scenario: {
+      // The scenario file sets its network (the parser refuses --offline for a scenario).
+      // Nobody watches a scenario either: unless it says otherwise, its ads (and the consent
+      // dialog) are seen through to the end.
+      engine::ScenarioServices services;
+      ApplyAdOptions(commandLine, "end", services.ads);
       return engine::RunScenario(commandLine.args.at(0), InstallGameWithSounds, std::cout,
-                                 std::cerr);
+                                 std::cerr, services);
+    }
     case app::Command::Screenshot:
       return RunScreenshot(commandLine);
+    case app::Command::Telemetry:
+      return app::RunTelemetry(commandLine.dataDir ? std::filesystem::path(*commandLine.dataDir)
+                                                   : engine::DefaultDataDirectory(),
+                               commandLine.summary, std::cout, std::cerr);
   }
   return kExitOk;
 }

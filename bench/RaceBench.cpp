@@ -13,6 +13,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/race/PathFollower.h"
+#include "game/settings/HapticManager.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ struct StartedRace {
     app::InstallGame(runtime);
     engine::ProceduralSounds::RegisterClips(runtime.audio().library());
     engine::World& world = runtime.world();
+    // The haptics player comes from the loading scene in the game and outlives it.
+    game::HapticManager::Instance(world);
     world.LoadSceneNow(world.scenes().IndexOf("Gameplay"));
     if (engine::GameObject* root = world.Find("PlayerCar"))
       car = engine::Ref<game::PathFollower>(root->GetComponent<game::PathFollower>());
@@ -61,6 +64,8 @@ BENCHMARK(BM_SixCarRaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 void BM_WholeRace(benchmark::State& state) {
   double simulated = 0.0;
   double wall = 0.0;
+  std::uint64_t allocations = 0;
+  std::int64_t allocatingFrames = 0;
   for (auto _ : state) {
     StartedRace race;
     const auto start = std::chrono::steady_clock::now();
@@ -69,13 +74,22 @@ void BM_WholeRace(benchmark::State& state) {
     // Until the race is decided (completed or failed), at most three minutes of game time.
     while (canvas && canvas->gameState != game::GameState::LevelCompleted &&
            canvas->gameState != game::GameState::LevelFailed && frame < 180 * 60) {
+      const std::uint64_t before = bench::AllocationCount();
       race.SteerAndStep(frame++);
+      const std::uint64_t made = bench::AllocationCount() - before;
+      allocations += made;
+      allocatingFrames += made > 0 ? 1 : 0;
     }
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     simulated += static_cast<double>(frame) * kFrame;
   }
   state.counters["game_s_per_wall_s"] = wall > 0.0 ? simulated / wall : 0.0;
   state.counters["race_game_s"] = simulated / static_cast<double>(state.iterations());
+  // Every frame from the tap to the decided race, launches, landings, bumps and the finish
+  // included (goal: 0).
+  state.counters["allocs_per_race"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
 }
 BENCHMARK(BM_WholeRace)->Unit(benchmark::kMillisecond)->Iterations(2);
 

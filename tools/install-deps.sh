@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   fonts-comfortaa fonts-dejavu-core clang-format
+  # the install test validates the launcher entry and the metainfo with these
+  desktop-file-utils appstream
 )
 
 for option in "$@"; do

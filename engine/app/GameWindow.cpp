@@ -109,6 +109,14 @@ void GameWindow::SetFullscreen(bool fullscreen) {
   }
 }
 
+WindowPlacement GameWindow::windowedPlacement() const {
+  if (fullscreen_) return {windowedX_, windowedY_, windowedWidth_, windowedHeight_};
+  WindowPlacement p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  return p;
+}
+
 bool GameWindow::SetVerticalSync(bool on) {
   // Adaptive sync first (tears rather than stutters when a frame is late), then plain.
   if (on && SDL_GL_SetSwapInterval(-1) == 0) return true;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/WindowPlacement.h"
 #include "engine/core/Math.h"
 
 struct SDL_Window;
@@ -45,6 +46,9 @@ class GameWindow {
   // window manager, or one that restores the window on its own), and the game would lay out its
   // screen for a size the window no longer has.
   void SetFullscreen(bool fullscreen);
+  // The window's place and size on the desktop in screen units: the ones it had before going
+  // full screen, while it is.
+  WindowPlacement windowedPlacement() const;
   // False when the driver cannot change it.
   bool SetVerticalSync(bool on);
   void Swap();

@@ -22,9 +22,12 @@ AdNetworkSettings AdSettingsFor(const RuntimeOptions& options) {
 
 Runtime::Runtime(const RuntimeOptions& options)
     : screenSize_(options.screenSize),
-      network_(options.network),
-      ads_(AdSettingsFor(options), network_),
       settings_(std::make_unique<StoredSettings>(options.dataDirectory / "settings.db")),
+      networkConditions_(NetworkConditionsFor(options.dataDirectory, options.network)),
+      network_(networkConditions_, options.seed),
+      ads_(AdSettingsFor(options), network_.conditions()),
+      cloud_(options.dataDirectory, network_),
+      telemetry_(options.dataDirectory / "telemetry.db"),
       world_(std::make_unique<World>(options.seed)) {
   world_->time().fixedDeltaTime = options.fixedDeltaTime;
   RegisterUiComponents(registry_);
@@ -42,6 +45,7 @@ Runtime::Runtime(const RuntimeOptions& options)
   world_->AddSystem(physics_);
   world_->AddSystem(cameras_);
   world_->AddSystem(audio_);
+  world_->AddSystem(network_);
   Tweens(*world_);  // the world owns its tween service
   ui_.SetScreenSize(static_cast<int>(screenSize_.x), static_cast<int>(screenSize_.y));
   ads_.SetScreenSize(screenSize_);
@@ -65,10 +69,17 @@ Runtime::Runtime(const RuntimeOptions& options)
   world_->Provide(application_);
   world_->Provide<DeviceInfo>(device_);
   world_->Provide<BrowserService>(browser_);
+  world_->Provide<WallClock>(clock_);
+  world_->Provide(networkConditions_);
   world_->Provide(network_);
   world_->Provide(ads_);
   world_->Provide<AdMediationService>(ads_);
   world_->Provide<MobileAdsService>(ads_);
+  world_->Provide<AnalyticsService>(telemetry_);
+  world_->Provide<CloudPlatform>(cloud_);
+  world_->Provide<RemoteConfigService>(cloud_);
+  world_->Provide<MessagingService>(cloud_);
+  world_->Provide(cloud_);
   AddRecordSource("haptics", [this] {
     Value::List names;
     for (HapticPattern p : haptics_.TakeNew())
@@ -81,6 +92,26 @@ Runtime::Runtime(const RuntimeOptions& options)
       urls.push_back(Value(std::move(url)));
     return Value(std::move(urls));
   });
+  // What the game reported, read back from the telemetry file: analytics event names, and the
+  // attribution reports ("revenue <platform> <currency> <amount>" for ad revenue).
+  AddRecordSource("analytics", [this] { return TakeTelemetry(0); });
+  AddRecordSource("attribution", [this] { return TakeTelemetry(1); });
+}
+
+Value Runtime::TakeTelemetry(int source) {
+  std::vector<TelemetryEntry> rows;
+  std::string error;
+  Value::List names;
+  if (!ReadTelemetry(telemetry_.file(), telemetryRead_[source], 10000, rows, error))
+    return Value(std::move(names));
+  for (const TelemetryEntry& row : rows) {
+    telemetryRead_[source] = row.id;
+    const bool analytics = row.kind == kTelemetryAnalytics;
+    if (analytics != (source == 0)) continue;
+    names.push_back(Value(
+        row.kind == kTelemetryAdRevenue ? "revenue " + row.name + " " + row.parameters : row.name));
+  }
+  return Value(std::move(names));
 }
 
 Runtime::~Runtime() {

@@ -20,8 +20,12 @@
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/LocalAdNetwork.h"
-#include "engine/services/NetworkConditions.h"
+#include "engine/services/LocalCloud.h"
+#include "engine/services/NetworkSettings.h"
+#include "engine/services/SimulatedNetwork.h"
+#include "engine/services/WallClock.h"
 #include "engine/storage/StoredSettings.h"
+#include "engine/storage/TelemetryRecorder.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -31,9 +35,11 @@ struct RuntimeOptions {
   std::filesystem::path dataDirectory;
   Vector2 screenSize{1080, 1920};
   float fixedDeltaTime = Time::kDefaultFixedDeltaTime;
-  NetworkConditions network{};
+  // The command line's network settings, over those of the data folder's settings file.
+  NetworkOverrides network{};
   // The local ad network; its seed follows `seed`, and with no consent file of its own it
-  // remembers the consent answer in the data directory.
+  // remembers the consent answer in the data directory. It meets the same network as the
+  // other online services.
   AdNetworkSettings ads{};
 };
 
@@ -57,9 +63,12 @@ class Runtime {
   RecordingHaptics& haptics() { return haptics_; }
   ApplicationService& application() { return application_; }
   RecordingBrowser& browser() { return browser_; }
-  NetworkConditions& network() { return network_; }
-  LocalAdNetwork& ads() { return ads_; }
+  HostClock& clock() { return clock_; }
   StoredSettings& settings() { return *settings_; }
+  SimulatedNetwork& network() { return network_; }
+  LocalAdNetwork& ads() { return ads_; }
+  LocalCloud& cloud() { return cloud_; }
+  TelemetryRecorder& telemetry() { return telemetry_; }
   ComponentRegistry& registry() { return registry_; }
   Vector2 screenSize() const { return screenSize_; }
 
@@ -73,6 +82,9 @@ class Runtime {
   std::function<bool(GameObject&, Vector2&)> uiCentreOf;
 
  private:
+  // The telemetry rows of one record source (0 analytics, 1 attribution) since its last look.
+  Value TakeTelemetry(int source);
+
   Vector2 screenSize_;
   ComponentRegistry registry_;
   InputSystem input_;
@@ -84,9 +96,14 @@ class Runtime {
   ApplicationService application_;
   HostDeviceInfo device_;
   RecordingBrowser browser_;
-  NetworkConditions network_;
-  LocalAdNetwork ads_;
+  HostClock clock_;
   std::unique_ptr<StoredSettings> settings_;
+  NetworkConditions networkConditions_;
+  SimulatedNetwork network_;
+  LocalAdNetwork ads_;  // after the network, whose conditions it reads
+  LocalCloud cloud_;
+  TelemetryRecorder telemetry_;
+  long long telemetryRead_[2] = {0, 0};  // the last row each telemetry record source has seen
   std::map<std::string, std::function<Value()>> records_;
   // Last, so it goes first: components may still reach the systems and services above while the
   // world tears down.

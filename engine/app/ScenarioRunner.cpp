@@ -1,10 +1,11 @@
 #include "engine/app/ScenarioRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -337,9 +338,33 @@ class Scenario {
                      std::string(ref.substr(dot + 1))};
   }
 
+  // What the local ad network shows: "showing" (the full-screen ad's format text, or null),
+  // "consentDialog" (bool), "views" (the ad unit ids of the banners and rectangles on screen).
+  bool ReadAds(const std::string& where, std::string_view what, Value& out) {
+    const AdOverlayState& overlay = rt_.ads().overlay();
+    if (what == "showing") {
+      out = overlay.fullScreen ? Value(std::string(AdFormatText(overlay.fullScreen->format)))
+                               : Value();
+    } else if (what == "consentDialog") {
+      out = Value(overlay.consentDialog);
+    } else if (what == "views") {
+      Value::List ids;
+      for (const AdOverlayState::View& view : overlay.views)
+        if (view.shown && view.loaded) ids.push_back(Value(view.adUnitId));
+      out = Value(std::move(ids));
+    } else {
+      Fail(where, "unknown ref 'ads:" + std::string(what) + "': showing, consentDialog or views");
+    }
+    return true;
+  }
+
   bool Read(const std::string& where, std::string_view ref, Value& out, std::string& error) {
     if (ref.starts_with("settings:")) return ReadSetting(ref.substr(9), out);
     if (ref.starts_with("time:")) return ReadTime(where, ref.substr(5), out);
+    if (ref == "clock:offset") {
+      out = Value(std::chrono::duration<double>(rt_.clock().offset).count());
+      return true;
+    }
     if (ref == "scene:active") {
       out = Value(rt_.world().scenes().GetActiveScene().name);
       return true;
@@ -348,6 +373,7 @@ class Scenario {
       out = Value(rt_.world().quitRequested());
       return true;
     }
+    if (ref.starts_with("ads:")) return ReadAds(where, ref.substr(4), out);
     if (ref == "log") {
       Value::List lines;
       for (const LogRecord& r : capture_.TakeNew()) {
@@ -400,6 +426,7 @@ class Scenario {
       rt_.world().time().SetTimeScale(static_cast<float>(value.asNumber()));
       return true;
     }
+    if (ref == "clock:offset") return SetClockOffset(value, error);
     if (ref.empty() || ref[0] != '/') Fail(where, "cannot set '" + std::string(ref) + "'");
     const ObjectRef parts = SplitObjectRef(where, ref);
     GameObject* object = FindObjectByPath(rt_.world(), parts.object);
@@ -415,6 +442,18 @@ class Scenario {
       return false;
     }
     return WriteField(rt_.world(), *component, parts.field, value, error);
+  }
+
+  // Moves the wall clock (local date and time) by whole or fractional seconds from the host's;
+  // at most ten years either way.
+  bool SetClockOffset(const Value& value, std::string& error) {
+    constexpr double kMaxOffset = 10.0 * 366 * 86400;
+    if (!value.isNumber() || !(std::abs(value.asNumber()) <= kMaxOffset)) {
+      error = "clock:offset is a number of seconds from -316224000 to 316224000";
+      return false;
+    }
+    rt_.clock().offset = std::chrono::milliseconds(std::llround(value.asNumber() * 1000.0));
+    return true;
   }
 
   bool ReadSetting(std::string_view key, Value& out) {
@@ -472,38 +511,6 @@ json ReadScenarioFile(const fs::path& file) {
 }
 
 // A frame length from the scenario file, within what a headless run accepts.
-// "ads": {"watch": "end" | "off" | seconds, "fill": 0..1, "latency": seconds, "offline": bool}.
-void ReadAdSettings(const json& ads, RuntimeOptions& options) {
-  if (!ads.is_object()) Fail("/ads", "must be an object");
-  for (const auto& [key, value] : ads.items()) {
-    const std::string where = "/ads/" + key;
-    if (key == "watch") {
-      std::string error;
-      const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-      if (text == "off") {
-        options.ads.watch = AdWatch{};
-      } else if (std::optional<AdWatch> watch = AdWatch::Parse(text, error)) {
-        options.ads.watch = *watch;
-      } else {
-        Fail(where, error);
-      }
-    } else if (key == "fill") {
-      if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
-        Fail(where, "must be a number from 0 to 1");
-      options.ads.fillRate = value.get<float>();
-    } else if (key == "latency") {
-      if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 60)
-        Fail(where, "must be a number of seconds from 0 to 60");
-      options.ads.loadLatencySeconds = value.get<float>();
-    } else if (key == "offline") {
-      if (!value.is_boolean()) Fail(where, "must be true or false");
-      options.network.offline = value.get<bool>();
-    } else {
-      Fail(where, "unexpected key");
-    }
-  }
-}
-
 float FrameSeconds(const json& scenario, const char* key) {
   const std::string where = std::string("/") + key;
   const json& value = scenario[key];
@@ -539,16 +546,60 @@ void PresetSettings(Runtime& rt, const json& settings) {
   }
 }
 
+// The "ads" object: {"watch": "end" or seconds, "latency": seconds, "fill": rate,
+// "consentRequired": bool, "preview": overlay}, each optional.
+void ReadAdSettings(const json& ads, AdNetworkSettings& settings) {
+  if (!ads.is_object()) Fail("/ads", "must be an object");
+  for (const auto& [key, value] : ads.items()) {
+    const std::string where = "/ads/" + key;
+    if (key == "watch") {
+      std::string error;
+      const std::string text = value.is_string()   ? value.get<std::string>()
+                               : value.is_number() ? fmt::format("{}", value.get<double>())
+                                                   : std::string("?");
+      const std::optional<AdWatch> watch = AdWatch::Parse(text, error);
+      if (!watch) Fail(where, error);
+      settings.watch = *watch;
+    } else if (key == "preview") {
+      std::string error;
+      const std::optional<AdPreview> preview =
+          value.is_string() ? ParseAdPreview(value.get<std::string>(), error) : std::nullopt;
+      if (!preview) Fail(where, error.empty() ? "must be the name of an overlay" : error);
+      settings.preview = *preview;
+    } else if (key == "latency" || key == "fill") {
+      const double highest = key == "latency" ? 30.0 : 1.0;
+      if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > highest)
+        Fail(where, fmt::format("must be a number from 0 to {}", highest));
+      (key == "latency" ? settings.loadLatencySeconds : settings.fillRate) = value.get<float>();
+    } else if (key == "consentRequired") {
+      if (!value.is_boolean()) Fail(where, "must be true or false");
+      settings.consentRequired = value.get<bool>();
+    } else {
+      Fail(where, "unexpected key");
+    }
+  }
+}
+
+// Writes the scenario's object under `key` to `target`, when there is one.
+void WriteDataFile(const json& scenario, const char* key, const fs::path& target) {
+  if (!scenario.contains(key)) return;
+  if (!scenario[key].is_object()) Fail(std::string("/") + key, "must be a JSON object");
+  std::ofstream file(target, std::ios::binary | std::ios::trunc);
+  file << scenario[key].dump();
+  if (!file.flush()) Fail(std::string("/") + key, "cannot be written to " + target.string());
+}
+
 }  // namespace
 
 int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup, std::ostream& out,
-                std::ostream& err) {
+                std::ostream& err, const ScenarioServices& services) {
   try {
     const json scenario = ReadScenarioFile(file);
     if (!scenario.is_object()) Fail("", "a scenario is a JSON object");
     for (const auto& [key, unused] : scenario.items()) {
-      static const char* const known[] = {"scene",   "settings", "seed", "dt",
-                                          "fixedDt", "screen",   "ads",  "steps"};
+      static const char* const known[] = {"scene",   "settings", "seed",  "dt",
+                                          "fixedDt", "screen",   "steps", "remoteConfig",
+                                          "network", "ads"};
       if (std::find(std::begin(known), std::end(known), key) == std::end(known))
         Fail("/" + key, "unexpected key");
     }
@@ -556,6 +607,8 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
     if (!scenario.contains("steps")) Fail("/steps", "missing: the list of steps");
 
     RuntimeOptions options;
+    options.ads = services.ads;
+    if (scenario.contains("ads")) ReadAdSettings(scenario["ads"], options.ads);
     if (scenario.contains("seed")) {
       if (!scenario["seed"].is_number_unsigned()) Fail("/seed", "must be a whole number from 0");
       options.seed = scenario["seed"].get<std::uint32_t>();
@@ -571,13 +624,12 @@ int RunScenario(const fs::path& file, const std::function<void(Runtime&)>& setup
       options.screenSize = Vector2{s[0].get<float>(), s[1].get<float>()};
     }
 
-    // Nobody watches a scenario: unless it says otherwise, its ads are watched to the end.
-    options.ads.watch.mode = AdWatch::Mode::End;
-    if (scenario.contains("ads")) ReadAdSettings(scenario["ads"], options);
-
     ScratchDirectory data("toboggan-scenario");
     if (data.path().empty()) Fail("", "cannot create a temporary data directory");
     options.dataDirectory = data.path();
+    // The cloud's remote document and the network's settings, as a player's data folder holds them.
+    WriteDataFile(scenario, "remoteConfig", data.path() / LocalCloud::kDocumentName);
+    WriteDataFile(scenario, "network", data.path() / kNetworkSettingsName);
     // Log lines from the very start (scene load included) reach the first print of "log".
     LogCapture capture;
     Runtime runtime(options);

@@ -46,8 +46,10 @@ int RunScreenshot(const ScreenshotOptions& options, const std::function<void(Run
   PlaySession::Options session;
   session.runtime.seed = options.seed;
   session.runtime.dataDirectory = scratch ? scratch->path() : *options.dataDirectory;
+  session.runtime.network = options.network;
   session.runtime.screenSize = {static_cast<float>(options.width),
                                 static_cast<float>(options.height)};
+  session.runtime.ads = options.ads;
   session.setup = setup;
   session.renderSettings = RenderSettings::ForQuality(options.quality);
   // A picture is drawn at the quality asked for, whatever the game would choose.

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/render/RenderSettings.h"
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/NetworkSettings.h"
 
 namespace engine {
 
@@ -30,7 +32,9 @@ struct ScreenshotOptions {
   std::uint32_t seed = 1;
   // Stored settings come from here; a fresh temporary folder when absent.
   std::optional<std::filesystem::path> dataDirectory;
+  NetworkOverrides network;  // the command line's network settings (--offline)
   int quality = RenderSettings::kHigh;
+  AdNetworkSettings ads{};  // the local ad network of the run
 };
 
 // Plays a scene in an offscreen window (SDL's offscreen video driver, EGL on Mesa's software

@@ -10,8 +10,10 @@
 
 #include "engine/app/DebugOverlay.h"
 #include "engine/app/GameWindow.h"
+#include "engine/app/Gamepads.h"
 #include "engine/app/PlaySession.h"
 #include "engine/app/SdlInput.h"
+#include "engine/app/WindowPlacement.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Browser.h"
@@ -41,6 +43,10 @@ std::unique_ptr<GameWindow> OpenGameWindow(const WindowedGameOptions& options, s
   // With one kind of display named, probe only that one.
   if (!set("SDL_VIDEODRIVER") && set("DISPLAY") != set("WAYLAND_DISPLAY"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, set("DISPLAY") ? "x11" : "wayland");
+  if (!options.desktopId.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", options.desktopId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.desktopId.c_str(), 0);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -144,11 +150,15 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   const std::filesystem::path dataDirectory =
       options.dataDirectory.value_or(DefaultDataDirectory());
   WriteLogToFile(dataDirectory, err);
+  const std::filesystem::path placementFile = dataDirectory / kWindowPlacementFile;
+  if (!options.sizeChosen) RestoreWindowPlacement(*window, placementFile);
   const Vector2 drawable = window->drawableSize();
   PlaySession::Options sessionOptions;
   sessionOptions.runtime.seed = options.seed;
   sessionOptions.runtime.dataDirectory = dataDirectory;
+  sessionOptions.runtime.network = options.network;
   sessionOptions.runtime.screenSize = drawable;
+  sessionOptions.runtime.ads = options.ads;
   sessionOptions.setup = setup;
   sessionOptions.sound = true;
   if (options.quality) {
@@ -157,8 +167,11 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   }
   // Before the session: the world holds on to it until the session ends.
   DesktopBrowser browser;
+  Gamepads gamepads;
+  RumbleHaptics rumble(gamepads);
   PlaySession play(sessionOptions);
   play.world().Provide<BrowserService>(browser);
+  play.runtime().haptics().ForwardTo(&rumble);
   if (!play.renderer().ok()) {
     err << "toboggan: cannot draw with this OpenGL driver: " << play.renderer().error() << '\n';
     return 1;
@@ -172,7 +185,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
     play.world().LoadSceneNow(0);
   }
 
-  SdlEventTranslator translator(play.runtime().input());
+  SdlEventTranslator translator(play.runtime().input(), &play.runtime().ui());
   DebugOverlay overlay(*window);
   // The sizes the screen is laid out for. A window manager may settle the window's size some
   // frames after a change, with or without an event: each frame the sizes are looked at again.
@@ -194,6 +207,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   while (running) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+      gamepads.HandleEvent(event);
       if (overlay.ProcessEvent(event)) continue;
       switch (translator.Translate(event)) {
         case WindowAction::Quit:
@@ -233,6 +247,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
     const Clock::time_point frameStart = Clock::now();
     const float dt = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
+    translator.Advance(dt);
     play.Step(dt);
     if (play.world().quitRequested()) break;
     overlay.RecordFrame(dt);
@@ -250,6 +265,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
     window->Swap();
     PaceFrame(frameStart, settings.targetFrameRate);
   }
+  StoreWindowPlacement(*window, placementFile);
   return 0;
 }
 

@@ -7,10 +7,10 @@
 namespace engine {
 
 namespace {
-template <class T, class Map>
-T ValueOr(const Map& map, const std::string& name, T fallback) {
-  const auto found = map.find(name);
-  return found == map.end() ? fallback : found->second;
+template <class T, class Table>
+T ValueOr(const Table& table, const std::string& name, T fallback) {
+  const T* found = table.Find(name);
+  return found ? *found : fallback;
 }
 }  // namespace
 
@@ -35,8 +35,21 @@ const MethodTable* Animator::Methods() const {
   return &table;
 }
 
+void Animator::ReserveStorage() {
+  constexpr std::size_t kPendingKept = 8;
+  constexpr std::size_t kNamesKept = 8;
+  Asked& a = *asked_;
+  a.history.reserve(kHistoryKept);
+  a.pending.reserve(kPendingKept);
+  a.triggerCounts.reserve(kNamesKept);
+  a.integers.reserve(kNamesKept);
+  a.bools.reserve(kNamesKept);
+  a.floats.reserve(kNamesKept);
+}
+
 void Animator::SetTrigger(const std::string& name) {
   Asked& a = *asked_;
+  if (a.history.size() == kHistoryKept) a.history.erase(a.history.begin());
   a.history.push_back(name);
   ++a.triggerCounts[name];
   if (std::find(a.pending.begin(), a.pending.end(), name) == a.pending.end())

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
-#include <map>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/fx/FreshOnCopy.h"
@@ -53,17 +53,37 @@ class Animator : public Component {
   void SetFloat(const std::string& name, float value);
   float GetFloat(const std::string& name) const;
 
-  // Every trigger set since the animator began, oldest first.
+  // The latest triggers set (up to kHistoryKept), oldest first.
+  static constexpr std::size_t kHistoryKept = 64;
   const std::vector<std::string>& triggerHistory() const { return asked_->history; }
   // How often a trigger has been set.
   int TriggerCount(const std::string& name) const;
   const std::string& state() const { return asked_->entered ? asked_->state : defaultState; }
 
+  void ReserveStorage() override;
   void OnEnable() override;
 
  private:
+  // The few named values of one animator, in a flat list reserved at scene load, so that setting
+  // one in a race frame allocates nothing.
   template <class T>
-  using Table = std::map<std::string, T, std::less<>>;
+  class Table {
+   public:
+    void reserve(std::size_t count) { entries_.reserve(count); }
+    T& operator[](std::string_view name) {
+      for (auto& [key, value] : entries_)
+        if (key == name) return value;
+      return entries_.emplace_back(std::string(name), T{}).second;
+    }
+    const T* Find(std::string_view name) const {
+      for (const auto& [key, value] : entries_)
+        if (key == name) return &value;
+      return nullptr;
+    }
+
+   private:
+    std::vector<std::pair<std::string, T>> entries_;
+  };
   struct Asked {
     std::vector<std::string> history;
     Table<int> triggerCounts;

@@ -90,6 +90,8 @@ int ParticleEffect::particleCount() const {
   return alive;
 }
 
+void ParticleEffect::ReserveStorage() { EnsurePool(); }
+
 void ParticleEffect::OnEnable() {
   if (playOnAwake) PlaySelf();
 }

@@ -93,6 +93,7 @@ class ParticleEffect : public Component {
   // The whole particle pool, for the renderer: slots whose particle is not alive() are empty.
   std::span<const Particle> particleSlots() const { return sim_->pool; }
 
+  void ReserveStorage() override;
   void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;

@@ -51,15 +51,22 @@ void TrailEffect::DropExpired(double now) {
   }
 }
 
-void TrailEffect::Record(Vector3 position, double now) {
+void TrailEffect::ReserveStorage() { SizeRing(); }
+
+void TrailEffect::SizeRing() {
   Points& p = *points_;
   const auto capacity = static_cast<std::size_t>(std::clamp(maxPoints, 2, kMaxPoints));
   // The ring is sized once (again only if maxPoints changes), never per frame.
-  if (p.ring.size() != capacity) {
-    p.ring.assign(capacity, TrailPoint{});
-    p.oldest = 0;
-    p.count = 0;
-  }
+  if (p.ring.size() == capacity) return;
+  p.ring.assign(capacity, TrailPoint{});
+  p.oldest = 0;
+  p.count = 0;
+}
+
+void TrailEffect::Record(Vector3 position, double now) {
+  SizeRing();
+  Points& p = *points_;
+  const std::size_t capacity = p.ring.size();
   if (p.count > 0 && Vector3::Distance(point(p.count - 1).position, position) < minVertexDistance) {
     return;
   }

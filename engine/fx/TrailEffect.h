@@ -43,6 +43,7 @@ class TrailEffect : public Component {
   // The recorded points from the oldest (index 0) to the newest.
   const TrailPoint& point(int index) const;
 
+  void ReserveStorage() override;
   void LateUpdate() override;
 
  private:
@@ -53,6 +54,7 @@ class TrailEffect : public Component {
   };
   void DropExpired(double now);
   void Record(Vector3 position, double now);
+  void SizeRing();
 
   FreshOnCopy<Points> points_;
 };

@@ -2,6 +2,13 @@
 
 namespace engine {
 
+InputSystem::InputSystem() {
+  // Room for a busy frame's events, so that a drag does not allocate.
+  constexpr std::size_t kTypicalEvents = 32;
+  queued_.reserve(kTypicalEvents);
+  applying_.reserve(kTypicalEvents);
+}
+
 void InputSystem::Push(PointerEvent event, Vector2 position) {
   queued_.push_back(RawEvent{RawEvent::Kind::Pointer, event, position, false});
 }

@@ -24,6 +24,7 @@ enum class PointerEvent { Down, Move, Up };
 // event phase of the frame folds them into the state that Update code reads.
 class InputSystem : public FrameSystem {
  public:
+  InputSystem();
   void Push(PointerEvent event, Vector2 position);
   void PushFocus(bool focused);
   void PushPause(bool paused);

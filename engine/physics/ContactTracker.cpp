@@ -47,6 +47,15 @@ Collision DescribeOther(Collider& other, Vector3 point, Vector3 normal) {
 
 }  // namespace
 
+ContactTracker::ContactTracker() {
+  // Room for a busy race's touches, so that a new contact does not allocate mid-race.
+  constexpr std::size_t kTypicalTouches = 128;
+  previous_.reserve(kTypicalTouches);
+  current_.reserve(kTypicalTouches);
+  exits_.reserve(kTypicalTouches);
+  enters_.reserve(kTypicalTouches);
+}
+
 void ContactTracker::Add(const Touch& touch) {
   Touch ordered = touch;
   if (ordered.secondSerial < ordered.firstSerial) {

@@ -29,6 +29,7 @@ struct Touch {
 // nothing.
 class ContactTracker {
  public:
+  ContactTracker();
   // Records a touch of this step (in any order of the two colliders; each pair is kept once).
   void Add(const Touch& touch);
   // Compares this step's touches with the last step's and delivers the events: exits first, then

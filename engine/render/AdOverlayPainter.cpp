@@ -107,6 +107,15 @@ void AdOverlayPainter::AddFullScreen(const AdOverlayState::FullScreen& ad, UiRen
   AddLabel(promo.callToAction, layout.buttonTextSize, TextAnchor::MiddleCenter, layout.callToAction,
            kInk, text, batch);
 
+  if (ad.format == AdFormat::AppOpen) {
+    // An app-open ad stands between the player and the app they opened: say how to get there.
+    const Rect below{layout.callToAction.x,
+                     layout.callToAction.y + layout.callToAction.height + 16 * u,
+                     layout.callToAction.width, 30 * u};
+    AddLabel("Continue to the app when the \xC3\x97 shows", layout.smallTextSize,
+             TextAnchor::MiddleCenter, Rect{16 * u, below.y, screen_.x - 32 * u, below.height},
+             kWhite, text, batch);
+  }
   AddBox(layout.adBadge, UiShape::RoundedBox, 5 * u, kShade, batch);
   AddLabel("Ad", layout.smallTextSize, TextAnchor::MiddleCenter, layout.adBadge, kWhite, text,
            batch);
@@ -157,13 +166,11 @@ void AdOverlayPainter::AddView(const AdOverlayState::View& view, UiRenderer& tex
     AddBox(button, UiShape::RoundedBox, button.height * 0.5f, promo.accent, batch);
     AddLabel(promo.callToAction, 13 * u, TextAnchor::MiddleCenter, button, kInk, text, batch);
   } else {
-    for (int i = 0; i < 2; ++i) {
-      const float radius = (70.0f + 30.0f * static_cast<float>(i)) * u;
-      const float cx = area.x + area.width * (i == 0 ? 0.12f : 0.9f);
-      const float cy = area.y + area.height * (i == 0 ? 0.2f : 0.85f);
-      AddBox(Rect{cx - radius, cy - radius, 2 * radius, 2 * radius}, UiShape::Ellipse, 0,
-             WithAlpha(promo.accent, 0.2f), batch);
-    }
+    // Two accent discs kept inside the rectangle: nothing of an ad view spills onto the game.
+    AddBox(Rect{area.x + 8 * u, area.y + area.height - 128 * u, 120 * u, 120 * u}, UiShape::Ellipse,
+           0, WithAlpha(promo.accent, 0.2f), batch);
+    AddBox(Rect{area.x + area.width - 108 * u, area.y + 8 * u, 100 * u, 100 * u}, UiShape::Ellipse,
+           0, WithAlpha(promo.accent, 0.2f), batch);
     const Rect icon{area.x + area.width * 0.5f - 32 * u, area.y + 18 * u, 64 * u, 64 * u};
     AddBox(icon, UiShape::RoundedBox, 14 * u, promo.accent, batch);
     AddLabel(promo.title, 24 * u, TextAnchor::MiddleCenter,
@@ -193,8 +200,8 @@ void AdOverlayPainter::AddConsent(UiRenderer& text, UiBatch& batch) {
            Rect{panel.x + 16 * u, panel.y + 18 * u, panel.width - 32 * u, 36 * u}, kInk, text,
            batch);
   AddLabel(
-      "Toboggan and our advertising partners use data from this device to show you ads and to "
-      "measure them. May we use it? You can change your mind later.",
+      "This app and its advertising partners use data from this device to show you ads and to "
+      "measure them. May we use it? Your answer is kept on this device.",
       15 * u, TextAnchor::UpperCenter,
       Rect{panel.x + 20 * u, panel.y + 66 * u, panel.width - 40 * u, 140 * u}, kInk, text, batch);
   AddBox(layout.declineButton, UiShape::RoundedBox, layout.declineButton.height * 0.5f,

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <system_error>
 
+#include "engine/core/InstallPaths.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -258,6 +260,14 @@ float Font::MeasureWidth(std::string_view utf8, float size) const {
 }
 
 std::vector<std::filesystem::path> Font::DefaultFiles() {
+  // An installed game carries its own copies of the faces, so it reads the same on a desktop
+  // without the font packages.
+  if (const std::filesystem::path installed = InstalledDataDirectory(); !installed.empty()) {
+    const std::filesystem::path fonts = installed / "fonts";
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(fonts / "DejaVuSans.ttf", ignored))
+      return {fonts / "Comfortaa-Regular.ttf", fonts / "DejaVuSans.ttf"};
+  }
   return {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 }

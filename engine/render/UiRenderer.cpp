@@ -139,8 +139,31 @@ void UiRenderer::BuildOverlay(const UiSystem& ui, Vector2 screenSize, UiBatch& b
             : CanvasSpace{canvas->scaleFactor(), static_cast<float>(ui.screenHeight())};
     AddTree(canvas->transform(), CanvasToClip(space, screenSize), batch);
   }
+  AddFocusRing(ui, screenSize, batch);
   AddLabels(ui, screenSize, batch);
   AddOpenDropdown(ui, screenSize, batch);
+}
+
+void UiRenderer::AddFocusRing(const UiSystem& ui, Vector2 screenSize, UiBatch& batch) {
+  const std::optional<Rect> focused = ui.FocusedScreenRect();
+  if (!focused) return;
+  const float thickness =
+      std::clamp(std::min(focused->width, focused->height) * 0.035f, 2.0f, 5.0f);
+  const glm::mat4 toClip = ScreenUpToClip(screenSize);
+  const auto frame = [&](float gap, float width, Color color) {
+    const Rect r =
+        ScreenToUp(Rect{focused->x - gap - width, focused->y - gap - width,
+                        focused->width + 2 * (gap + width), focused->height + 2 * (gap + width)},
+                   screenSize);
+    batch.Add(toClip, Box({r.x, r.y, r.width, width}, UiShape::Plain, 0.0f, color));
+    batch.Add(toClip,
+              Box({r.x, r.y + r.height - width, r.width, width}, UiShape::Plain, 0.0f, color));
+    batch.Add(toClip, Box({r.x, r.y, width, r.height}, UiShape::Plain, 0.0f, color));
+    batch.Add(toClip,
+              Box({r.x + r.width - width, r.y, width, r.height}, UiShape::Plain, 0.0f, color));
+  };
+  frame(thickness * 1.3f, thickness * 0.5f, kFocusRingEdge);
+  frame(thickness * 0.3f, thickness, kFocusRing);
 }
 
 void UiRenderer::BuildWorld(const World& world, const UiSystem* ui, const CameraView& view,

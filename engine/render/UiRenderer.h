@@ -51,6 +51,11 @@ class UiRenderer {
  public:
   explicit UiRenderer(const Font* font) : font_(font) {}
 
+  // The ring round the control a game controller has focused: gold with a dark edge, so it shows
+  // on light and dark buttons alike.
+  static constexpr Color kFocusRing{1.0f, 0.8f, 0.1f, 1.0f};
+  static constexpr Color kFocusRingEdge{0.1f, 0.12f, 0.25f, 0.85f};
+
   void BuildOverlay(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
   void BuildWorld(const World& world, const UiSystem* ui, const CameraView& view, UiBatch& batch);
 
@@ -67,6 +72,8 @@ class UiRenderer {
                 UiBatch& batch);
   void AddLabels(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
   void AddOpenDropdown(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
+  // A ring round the control a game controller has focused.
+  void AddFocusRing(const UiSystem& ui, Vector2 screenSize, UiBatch& batch);
 
   // A world label placed on the screen: where its anchor projects to (clip space), its em size in
   // screen pixels, how much of it shows, and the screen pixels it covers (y down).

@@ -57,12 +57,20 @@ bool Component::CallMethod(std::string_view method, std::span<const Value> args,
 }
 
 void Component::Invoke(std::string_view method, float delaySeconds) {
-  std::string name(method);
+  // The method is looked up now, so that the delayed call holds no copy of its name: a race calls
+  // methods by name on every launch and landing, and that must not allocate.
+  const MethodTable* table = Methods();
+  const MethodTable::Method* found = table ? table->Find(method) : nullptr;
+  if (!found) {
+    Log::Error("Invoke: " + std::string(TypeName()) + " has no method '" + std::string(method) +
+               "'");
+    return;
+  }
   Invoke(
-      [this, name] {
+      [this, found] {
         Value result;
         std::string error;
-        if (!CallMethod(name, {}, result, error)) Log::Error("Invoke: " + error);
+        if (!found->call(*this, {}, result, error)) Log::Error("Invoke: " + error);
       },
       delaySeconds);
 }

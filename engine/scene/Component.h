@@ -85,6 +85,9 @@ class Component : public Object {
   virtual void OnDestroy() {}
   // The object, or one of its ancestors, has just been given another parent.
   virtual void OnTransformParentChanged() {}
+  // Once after the component's scene or template copy has been built, active or not: reserve the
+  // storage it will need here, so that activating it in the middle of a race allocates nothing.
+  virtual void ReserveStorage() {}
 
   // Physics callbacks, called inside the fixed step.
   virtual void OnTriggerEnter(Collider&) {}

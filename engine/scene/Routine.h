@@ -1,7 +1,10 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/scene/RoutineFramePool.h"
 
 namespace engine {
 
@@ -51,6 +54,12 @@ class [[nodiscard]] Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+
+    // Frames come from a pool: starting a routine in a steady frame allocates nothing.
+    static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      FreeRoutineFrame(frame, size);
+    }
   };
 
   // Awaiting a routine runs it to completion as part of the awaiting one.

@@ -6,7 +6,15 @@
 
 namespace engine {
 
-RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {}
+RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {
+  // States for the routines a race keeps running at once, made before the first frame so that
+  // starting one mid-race does not allocate.
+  constexpr std::size_t kTypicalRoutines = 64;
+  routines_.reserve(kTypicalRoutines);
+  spare_.reserve(kTypicalRoutines);
+  for (std::size_t i = 0; i < kTypicalRoutines; ++i)
+    spare_.push_back(std::make_unique<RoutineState>());
+}
 
 RoutineScheduler::~RoutineScheduler() {
   for (auto& state : routines_)
@@ -16,7 +24,7 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   Routine::Handle root = routine.Release();
   if (!root) return {};
-  auto state = std::make_unique<RoutineState>();
+  std::unique_ptr<RoutineState> state = TakeState();
   state->id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
   state->scheduler = this;
@@ -118,12 +126,28 @@ void RoutineScheduler::DestroyFrames(RoutineState& state) {
   state.leaf = nullptr;
 }
 
+std::unique_ptr<RoutineState> RoutineScheduler::TakeState() {
+  if (spare_.empty()) return std::make_unique<RoutineState>();
+  std::unique_ptr<RoutineState> state = std::move(spare_.back());
+  spare_.pop_back();
+  *state = RoutineState{};
+  return state;
+}
+
 void RoutineScheduler::RemoveEnded() {
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineState>& state) {
-    if (state->running || !(state->finished || state->stopped)) return false;
+  // Ended states are kept for the next routines, so starting one in a steady frame allocates
+  // nothing.
+  std::size_t kept = 0;
+  for (std::unique_ptr<RoutineState>& state : routines_) {
+    if (state->running || !(state->finished || state->stopped)) {
+      if (&routines_[kept] != &state) routines_[kept] = std::move(state);
+      ++kept;
+      continue;
+    }
     DestroyFrames(*state);
-    return true;
-  });
+    spare_.push_back(std::move(state));
+  }
+  routines_.resize(kept);
 }
 
 }  // namespace engine

@@ -58,9 +58,11 @@ class RoutineScheduler {
   void Run(RoutineState& state);
   static void DestroyFrames(RoutineState& state);
   void RemoveEnded();
+  std::unique_ptr<RoutineState> TakeState();
 
   const Time& time_;
   std::vector<std::unique_ptr<RoutineState>> routines_;
+  std::vector<std::unique_ptr<RoutineState>> spare_;
   std::uint32_t nextId_ = 1;
   std::uint64_t tick_ = 0;
   int resumeDepth_ = 0;

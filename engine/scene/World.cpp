@@ -253,8 +253,11 @@ void World::EndBatch() {
     Transform* parent = object->transform_->parent_;
     if (!parent || parent->gameObject().woken_) tops.push_back(object);
   }
-  for (GameObject* object : woken)
+  for (GameObject* object : woken) {
     object->woken_ = true;
+    for (const auto& component : object->components_)
+      component->ReserveStorage();
+  }
   for (GameObject* object : tops)
     MarkActiveInHierarchy(*object);
   for (GameObject* object : woken) {

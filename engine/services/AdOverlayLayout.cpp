@@ -26,7 +26,7 @@ AdOverlayLayout::AdOverlayLayout(Vector2 size) : screen(size) {
   taglineBaseline = titleBaseline + 40.0f * u;
   callToAction = Centred(middle, size.y * 0.66f, 220.0f * u, 54.0f * u);
 
-  consentPanel = Centred(middle, size.y * 0.5f - 150.0f * u, 320.0f * u, 300.0f * u);
+  consentPanel = Centred(middle, size.y * 0.5f - 125.0f * u, 320.0f * u, 250.0f * u);
   const float buttonsTop = consentPanel.y + consentPanel.height - 70.0f * u;
   declineButton = Rect{consentPanel.x + 16.0f * u, buttonsTop, 136.0f * u, 50.0f * u};
   acceptButton =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,14 +24,19 @@ class HapticsService {
 // runner ("haptics" records), and hands them on to another service if one is given.
 class RecordingHaptics final : public HapticsService {
  public:
-  explicit RecordingHaptics(HapticsService* forwardTo = nullptr) : forwardTo_(forwardTo) {}
+  explicit RecordingHaptics(HapticsService* forwardTo = nullptr);
+
+  // Where requests go on from now on (null: nowhere); it must outlive this service's use.
+  void ForwardTo(HapticsService* forwardTo) { forwardTo_ = forwardTo; }
 
   void Initialize() override;
   void Play(HapticPattern pattern) override;
 
   const std::vector<HapticPattern>& requests() const { return requests_; }
   int initializeCount() const { return initializeCount_; }
-  // The requests since the previous call.
+  // The requests since the previous call. Only the latest `kKept` requests are remembered, so a
+  // long session's record stays small and a request never allocates.
+  static constexpr std::size_t kKept = 1024;
   std::vector<HapticPattern> TakeNew();
 
  private:
@@ -38,6 +44,34 @@ class RecordingHaptics final : public HapticsService {
   std::vector<HapticPattern> requests_;
   std::size_t taken_ = 0;
   int initializeCount_ = 0;
+};
+
+// One rumble of a game controller: the strengths of its low- and high-frequency motors (0..1)
+// and how long they run.
+struct Rumble {
+  float lowFrequency = 0.0f;
+  float highFrequency = 0.0f;
+  int milliseconds = 0;
+};
+
+// The rumble that stands for each pattern on a game controller.
+Rumble RumbleFor(HapticPattern pattern);
+
+// Something that can rumble: the connected game controllers.
+class RumbleOutput {
+ public:
+  virtual ~RumbleOutput() = default;
+  virtual void PlayRumble(const Rumble& rumble) = 0;
+};
+
+// Haptics as game-controller rumble: each pattern plays its rumble on the output.
+class RumbleHaptics final : public HapticsService {
+ public:
+  explicit RumbleHaptics(RumbleOutput& output) : output_(output) {}
+  void Play(HapticPattern pattern) override { output_.PlayRumble(RumbleFor(pattern)); }
+
+ private:
+  RumbleOutput& output_;
 };
 
 }  // namespace engine

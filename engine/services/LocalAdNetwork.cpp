@@ -17,7 +17,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view kNetworkName = "Toboggan House Ads";
+constexpr std::string_view kNetworkName = "House Ads";
 constexpr std::string_view kCurrency = "USD";
 // An offline device knows at once that a request cannot go out.
 constexpr float kOfflineAnswerSeconds = 0.0f;
@@ -29,16 +29,16 @@ constexpr std::size_t kReservedTasks = 32;
 constexpr std::string_view kPreviewAdUnit = "preview";
 
 constexpr HousePromotion kPromotions[] = {
-    {"Toboggan Gold", "Six cars. One finger. No brakes.", "Race now",
-     "https://toboggan.example/gold", Color{0.95f, 0.33f, 0.16f, 1.0f},
+    {"Slope Rush Gold", "Six cars. One finger. No brakes.", "Race now",
+     "https://games.example/gold", Color{0.95f, 0.33f, 0.16f, 1.0f},
      Color{1.0f, 0.86f, 0.2f, 1.0f}},
     {"Penguin Parade", "Collect every racer on the ice", "Play free",
-     "https://toboggan.example/penguins", Color{0.12f, 0.36f, 0.85f, 1.0f},
+     "https://games.example/penguins", Color{0.12f, 0.36f, 0.85f, 1.0f},
      Color{0.55f, 0.95f, 1.0f, 1.0f}},
-    {"Avalanche Dash", "Outrun the mountain itself", "Get it", "https://toboggan.example/avalanche",
+    {"Avalanche Dash", "Outrun the mountain itself", "Get it", "https://games.example/avalanche",
      Color{0.45f, 0.16f, 0.72f, 1.0f}, Color{1.0f, 0.45f, 0.78f, 1.0f}},
     {"Snow Drift Rally", "Drift the powder, beat the clock", "Install",
-     "https://toboggan.example/drift", Color{0.06f, 0.55f, 0.42f, 1.0f},
+     "https://games.example/drift", Color{0.06f, 0.55f, 0.42f, 1.0f},
      Color{0.85f, 1.0f, 0.45f, 1.0f}},
 };
 

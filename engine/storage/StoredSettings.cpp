@@ -1,6 +1,7 @@
 #include "engine/storage/StoredSettings.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/FileAside.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -105,53 +106,6 @@ bool UseWriteAheadLog(sqlite3* db, std::string& problem) {
   return Exec(db, "PRAGMA synchronous = FULL", problem);
 }
 
-std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
-  return std::filesystem::path(file.native() + std::string(suffix));
-}
-
-bool Exists(const std::filesystem::path& file) {
-  std::error_code ignored;
-  return std::filesystem::exists(std::filesystem::symlink_status(file, ignored));
-}
-
-std::string LocalTimestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32] = {};
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-// "<name>.corrupt-<YYYYMMDD-HHMMSS>", then "-1", "-2", ... while that name is taken.
-std::filesystem::path AsideName(const std::filesystem::path& file) {
-  const std::string base = file.filename().string() + ".corrupt-" + LocalTimestamp();
-  std::filesystem::path candidate = file.parent_path() / base;
-  for (int counter = 1; Exists(candidate) || Exists(WithSuffix(candidate, "-wal")); ++counter) {
-    candidate = file.parent_path() / (base + "-" + std::to_string(counter));
-  }
-  return candidate;
-}
-
-// Renames the file and its SQLite side files out of the way, keeping them together so the aside
-// copy can still be opened and inspected. A stale log left beside a fresh store would be replayed
-// into it.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
-                                               std::string& problem) {
-  const std::filesystem::path aside = AsideName(file);
-  std::error_code error;
-  std::filesystem::rename(file, aside, error);
-  if (error) {
-    problem = error.message();
-    return std::nullopt;
-  }
-  for (std::string_view sideSuffix : {"-wal", "-shm", "-journal"}) {
-    const std::filesystem::path side = WithSuffix(file, sideSuffix);
-    if (Exists(side)) std::filesystem::rename(side, WithSuffix(aside, sideSuffix), error);
-  }
-  return aside;
-}
-
 // Whether this process may write the file or folder (by its effective user, as SQLite will).
 bool Writable(const std::filesystem::path& path) {
   return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
@@ -237,6 +191,27 @@ void StoredSettings::SetString(std::string_view key, std::string_view value) {
     found->second.emplace<std::string>(value);
   }
   Persist(key, found->second);
+}
+
+void StoredSettings::WriteTogether(const std::function<void()>& writes) {
+  if (!db_) {
+    writes();
+    return;
+  }
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Log::Error("Could not start storing settings together in {}: {}", file_.string(),
+               ErrorText(db_, rc));
+  }
+  writes();
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      Log::Error("Could not store settings together in {}: {}", file_.string(), ErrorText(db_, rc));
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  }
+  Flush();
 }
 
 void StoredSettings::Flush() {

@@ -41,6 +41,9 @@ class StoredSettings {
   // The stored value of a key, whichever its type; null when absent.
   using StoredValue = std::variant<int, std::string>;
   const StoredValue* Find(std::string_view key) const;
+  // Runs `writes` (SetInt and SetString calls on this store) as one committed transaction, then
+  // flushes: a crash at any moment leaves either all of them stored or none of them.
+  void WriteTogether(const std::function<void()>& writes);
   void Flush();  // durability barrier: checkpoints the write-ahead log into the main file
   const std::filesystem::path& File() const;
   // False when changes are kept in memory only for this run: the store could not be created,

@@ -41,7 +41,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
   return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCallback callback) {
   if (auto* slot = TweenService::SlotOf(*this)) slot->onComplete = std::move(callback);
   return *this;
 }
@@ -121,13 +121,13 @@ Sequence& Sequence::AppendInterval(float seconds) {
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(TweenCallback callback) {
   if (auto* slot = TweenService::SlotOf(*this))
     service_.get()->AddCallback(index_, generation_, slot->length, std::move(callback));
   return *this;
 }
 
-Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callback) {
+Sequence& Sequence::InsertCallback(float atSeconds, TweenCallback callback) {
   if (TweenService::SlotOf(*this))
     service_.get()->AddCallback(index_, generation_, atSeconds > 0.0f ? atSeconds : 0.0,
                                 std::move(callback));

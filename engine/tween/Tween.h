@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 
+#include "engine/core/InplaceFunction.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "engine/tween/Ease.h"
@@ -12,6 +12,9 @@
 namespace engine {
 
 class TweenService;
+
+// What a tween calls when it completes; small callables are kept without allocating.
+using TweenCallback = InplaceFunction<void()>;
 
 // What a looping tween does at the end of each loop: jump back to its start, or play backwards.
 enum class LoopType { Restart, Yoyo };
@@ -37,7 +40,7 @@ class Tween {
   Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
   // Called once when the tween completes (not when it is killed without completing, nor when
   // its target is destroyed).
-  Tween& OnComplete(std::function<void()> callback);
+  Tween& OnComplete(TweenCallback callback);
   Tween& SetId(int id);
   Tween& SetTag(std::string tag);
   // true: runs on real (unscaled) time and keeps going while the game stands still.
@@ -84,8 +87,8 @@ class Sequence : public Tween {
   Sequence& Join(Tween tween);
   Sequence& Insert(float atSeconds, Tween tween);
   Sequence& AppendInterval(float seconds);
-  Sequence& AppendCallback(std::function<void()> callback);
-  Sequence& InsertCallback(float atSeconds, std::function<void()> callback);
+  Sequence& AppendCallback(TweenCallback callback);
+  Sequence& InsertCallback(float atSeconds, TweenCallback callback);
 
   // The settings of Tween, returning the sequence so that building can go on.
   Sequence& SetEase(Ease) = delete;
@@ -97,7 +100,7 @@ class Sequence : public Tween {
     Tween::SetLoops(loops, type);
     return *this;
   }
-  Sequence& OnComplete(std::function<void()> callback) {
+  Sequence& OnComplete(TweenCallback callback) {
     Tween::OnComplete(std::move(callback));
     return *this;
   }

@@ -70,7 +70,18 @@ class TweenServiceHost final : public Component {
 
 }  // namespace
 
-TweenService::TweenService(World& world) : world_(&world) { world.AddSystem(*this); }
+TweenService::TweenService(World& world) : world_(&world) {
+  // Slots for the tweens a race keeps alive at once, made up front so that a new tween in the
+  // middle of a race allocates nothing; the first free slot handed out is slot 0.
+  constexpr std::uint32_t kReadySlots = 128;
+  slots_.resize(kReadySlots);
+  free_.reserve(kReadySlots * 2);
+  matches_.reserve(kReadySlots);
+  retired_.reserve(kReadySlots * 2);
+  for (std::uint32_t index = kReadySlots; index-- > 0;)
+    free_.push_back(index);
+  world.AddSystem(*this);
+}
 
 TweenService::~TweenService() { world_->RemoveSystem(*this); }
 
@@ -113,8 +124,8 @@ Tween TweenService::MakeValue(Property property, Transform& target, Vector4 to, 
   return tween;
 }
 
-Tween TweenService::MakeCustom(const Object& owner, std::function<Vector4()> getter,
-                               std::function<void(Vector4)> setter, Vector4 to, float duration) {
+Tween TweenService::MakeCustom(const Object& owner, InplaceFunction<Vector4()> getter,
+                               InplaceFunction<void(Vector4)> setter, Vector4 to, float duration) {
   Tween tween = Make(Kind::Value, Property::Custom, &owner, duration);
   Slot& slot = slots_[tween.index_];
   slot.getter = std::move(getter);
@@ -211,7 +222,7 @@ Tween TweenService::To(const Object& owner, std::function<Color()> getter,
       Vector4{end.r, end.g, end.b, end.a}, duration);
 }
 
-Tween TweenService::DelayedCall(float seconds, std::function<void()> callback, bool realTime) {
+Tween TweenService::DelayedCall(float seconds, TweenCallback callback, bool realTime) {
   Tween call = Make(Kind::Call, Property::Custom, nullptr, 0.0f);
   Slot& slot = slots_[call.index_];
   slot.delay = seconds > 0.0f ? seconds : 0.0f;
@@ -487,7 +498,7 @@ bool TweenService::TargetsGone(const Slot& sequence) const {
 // ---- Ending -----------------------------------------------------------------------------------
 
 void TweenService::Complete(std::uint32_t index) {
-  std::function<void()> done = std::move(slots_[index].onComplete);
+  TweenCallback done = std::move(slots_[index].onComplete);
   Retire(index);
   if (!done) return;
   ++busy_;
@@ -638,7 +649,7 @@ void TweenService::AddToSequence(std::uint32_t sequence, std::uint32_t generatio
 }
 
 void TweenService::AddCallback(std::uint32_t sequence, std::uint32_t generation, double at,
-                               std::function<void()> callback) {
+                               TweenCallback callback) {
   Slot* owner = Find(sequence, generation);
   if (!owner || !Editable(*owner)) return;
   InsertChild(*owner, Child{at, 0.0, kNone, 0, std::move(callback)});

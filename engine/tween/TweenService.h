@@ -73,7 +73,7 @@ class TweenService final : public FrameSystem, public Object {
            Color end, float duration);
 
   // Calls `callback` after `seconds` of game time, or of real time when realTime is set.
-  Tween DelayedCall(float seconds, std::function<void()> callback, bool realTime = false);
+  Tween DelayedCall(float seconds, TweenCallback callback, bool realTime = false);
 
   Sequence CreateSequence();
 
@@ -114,7 +114,7 @@ class TweenService final : public FrameSystem, public Object {
     double span = 0.0;
     std::uint32_t slot = kNone;
     std::uint32_t generation = 0;
-    std::function<void()> callback;
+    TweenCallback callback;
   };
 
   struct Slot {
@@ -125,8 +125,8 @@ class TweenService final : public FrameSystem, public Object {
     Property property = Property::Custom;
     Ref<Object> target;
     Ref<Object> link;
-    std::function<Vector4()> getter;
-    std::function<void(Vector4)> setter;
+    InplaceFunction<Vector4()> getter;
+    InplaceFunction<void(Vector4)> setter;
     Vector4 from;
     Vector4 to;
     Vector3 punch;
@@ -142,7 +142,7 @@ class TweenService final : public FrameSystem, public Object {
     bool paused = false;
     std::optional<int> id;
     std::string tag;
-    std::function<void()> onComplete;
+    TweenCallback onComplete;
 
     // Clock: time since creation (delay included) and the play time of the last update, which
     // is negative infinity until the tween has started.
@@ -162,8 +162,8 @@ class TweenService final : public FrameSystem, public Object {
 
   Tween Make(Kind kind, Property property, const Object* target, float duration);
   Tween MakeValue(Property property, Transform& target, Vector4 to, float duration);
-  Tween MakeCustom(const Object& owner, std::function<Vector4()> getter,
-                   std::function<void(Vector4)> setter, Vector4 to, float duration);
+  Tween MakeCustom(const Object& owner, InplaceFunction<Vector4()> getter,
+                   InplaceFunction<void(Vector4)> setter, Vector4 to, float duration);
   Slot* Find(std::uint32_t index, std::uint32_t generation);
   // The live slot a handle refers to, or null.
   static Slot* SlotOf(const Tween& handle);
@@ -195,7 +195,7 @@ class TweenService final : public FrameSystem, public Object {
   void AddToSequence(std::uint32_t sequence, std::uint32_t generation, double at,
                      const Tween& tween);
   void AddCallback(std::uint32_t sequence, std::uint32_t generation, double at,
-                   std::function<void()> callback);
+                   TweenCallback callback);
   void AddInterval(std::uint32_t sequence, std::uint32_t generation, double seconds);
   // False, with an error logged, once the sequence has started.
   bool Editable(const Slot& sequence) const;

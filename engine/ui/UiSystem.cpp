@@ -1,6 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -181,6 +183,69 @@ void UiSystem::OpenDropdown(Dropdown& dropdown) {
 
 void UiSystem::ForgetDropdown(const Dropdown& dropdown) {
   if (open_.get() == &dropdown) open_.reset();
+}
+
+Selectable* UiSystem::focused() const {
+  Selectable* s = focused_.get();
+  if (!s || !s->isActiveAndEnabled() || !s->IsInteractable()) return nullptr;
+  const RectTransform* rect = s->gameObject().GetComponent<RectTransform>();
+  return rect && rect->laidOut() ? s : nullptr;
+}
+
+std::optional<Rect> UiSystem::FocusedScreenRect() const {
+  const Selectable* s = focused();
+  if (!s) return std::nullopt;
+  return s->gameObject().GetComponent<RectTransform>()->screenRect();
+}
+
+void UiSystem::GatherFocusCandidates(GameObject& object) {
+  if (!object.activeInHierarchy()) return;
+  for (const auto& c : object.components()) {
+    const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+    if (group && !group->LetsPointerIn()) return;
+  }
+  if (Selectable* s = LiveComponent<Selectable>(object); s && s->IsInteractable()) {
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    // Only a control a tap on its centre reaches: not one hidden under a panel.
+    if (rect && rect->laidOut() && NearestSelectable(Raycast(rect->screenRect().center())) == s)
+      focusCandidates_.push_back(s);
+  }
+  for (Transform* child : object.transform().children())
+    GatherFocusCandidates(child->gameObject());
+}
+
+void UiSystem::MoveFocus(Vector2 direction) {
+  const float length = std::hypot(direction.x, direction.y);
+  if (length <= 0.0f) return;
+  const Vector2 way{direction.x / length, direction.y / length};
+  Layout();
+  focusCandidates_.clear();
+  for (const Ref<Canvas>& ref : roots_) {
+    Canvas* canvas = ref.get();
+    if (canvas && canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay)
+      GatherFocusCandidates(canvas->gameObject());
+  }
+  const Selectable* current = focused();
+  const Vector2 from =
+      current ? current->gameObject().GetComponent<RectTransform>()->screenRect().center()
+              : Vector2{screenWidth_ * 0.5f, screenHeight_ * 0.5f};
+  // The nearest control ahead, a sideways step counting twice a step straight on.
+  Selectable* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (Selectable* candidate : focusCandidates_) {
+    if (candidate == current) continue;
+    const Vector2 to = candidate->gameObject().GetComponent<RectTransform>()->screenRect().center();
+    const Vector2 step{to.x - from.x, to.y - from.y};
+    const float ahead = step.x * way.x + step.y * way.y;
+    if (ahead <= 0.5f) continue;
+    const float aside = std::abs(step.x * way.y - step.y * way.x);
+    const float score = ahead + 2.0f * aside;
+    if (score < bestScore) {
+      bestScore = score;
+      best = candidate;
+    }
+  }
+  if (best) focused_ = Ref<Selectable>(*best);
 }
 
 void UiSystem::PollEvents(World& world) {

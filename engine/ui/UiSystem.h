@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -98,6 +99,16 @@ class UiSystem final : public FrameSystem {
 
   Dropdown* openDropdown() const;
 
+  // The focus, for a game controller: the d-pad moves it among the controls on screen, a face
+  // button presses the focused one, and the renderer rings it. Moves to the nearest control that
+  // a press would reach in `direction` (screen pixels, y down) from the focused one, or from the
+  // screen's centre when none is focused; stays put when there is none that way.
+  void MoveFocus(Vector2 direction);
+  // The focused control while it is on screen and interactable; null otherwise.
+  Selectable* focused() const;
+  // The screen rectangle of the focused control.
+  std::optional<Rect> FocusedScreenRect() const;
+
   // Called by the components themselves.
   void RegisterCanvas(Canvas& canvas);
   void OpenDropdown(Dropdown& dropdown);
@@ -137,6 +148,11 @@ class UiSystem final : public FrameSystem {
   // on, or -1 for a press outside the rows.
   bool pressOnList_ = false;
   int pressedRow_ = -1;
+
+  // The controls a press can reach, gathered when the focus moves (a d-pad press, not a frame).
+  void GatherFocusCandidates(GameObject& object);
+  Ref<Selectable> focused_;
+  std::vector<Selectable*> focusCandidates_;
 
   std::vector<ImmediateLabel> labels_;
   std::size_t labelCount_ = 0;

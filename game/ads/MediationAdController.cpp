@@ -14,6 +14,7 @@
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/NetworkConditions.h"
+#include "engine/services/SimulatedNetwork.h"
 #include "game/ads/GiveReward.h"
 #include "game/ads/ORLA_AdPauseTimer.h"
 #include "game/flow/SavedState.h"
@@ -78,6 +79,9 @@ engine::AdMediationService* MediationAdController::Sdk() const {
 }
 
 bool MediationAdController::InternetReachable() const {
+  // The live network the ad SDK meets; the start-up conditions only where there is none.
+  if (const engine::SimulatedNetwork* live = world().Service<engine::SimulatedNetwork>())
+    return !live->conditions().offline;
   const engine::NetworkConditions* network = world().Service<engine::NetworkConditions>();
   return !network || !network->offline;
 }

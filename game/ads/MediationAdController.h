@@ -99,15 +99,16 @@ class MediationAdController final : public engine::Component, public AdPort {
   void SetAdLoadingScreen(bool shown) override;
   bool AdsPaused() const override;
   bool IsVisitedFromGame() const override { return isVisitedFromGame; }
+  void SetVisitedFromGame() override { isVisitedFromGame = true; }
   engine::AudioSource* PlayerAudio() const override;
 
   bool CheckInterstitialIsReady() const;
   // Stores `info` as the pending reward, then shows a rewarded ad or, when none can be shown,
   // `rewardAdPanel`.
   void ShowRewardedVideoAd(std::string_view info);
-  void RequestBannerAd();
-  void ShowRect2();
-  void HideRect2();
+  void RequestBannerAd() override;
+  void ShowRect2() override;
+  void HideRect2() override;
   void LoadInterstitial();
   void LoadRewardedAd();
   // Grants the pending reward (RewardInfo with the unlock indices).

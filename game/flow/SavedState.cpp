@@ -68,6 +68,16 @@ void SavedState::Write(engine::World& world, const TextKey& key, std::string_vie
   if (key.flush) store->Flush();
 }
 
+void SavedState::WriteTogether(engine::World& world, const IntKey& number, int numberValue,
+                               const TextKey& text, std::string_view textValue) {
+  engine::StoredSettings* store = Store(world);
+  if (!store) return;
+  store->WriteTogether([&] {
+    store->SetInt(number.name, numberValue);
+    store->SetString(text.name, textValue);
+  });
+}
+
 bool SavedState::Has(engine::World& world, std::string_view key) {
   engine::StoredSettings* store = Store(world);
   return store && store->HasKey(key);

@@ -57,6 +57,10 @@ class SavedState {
   static void Write(engine::World& world, const IntKey& key, int value);
   static std::string Read(engine::World& world, const TextKey& key);  // fallback: empty text
   static void Write(engine::World& world, const TextKey& key, std::string_view value);
+  // Writes an integer and a text in one committed transaction and flushes it: after a crash both
+  // are stored or neither.
+  static void WriteTogether(engine::World& world, const IntKey& number, int numberValue,
+                            const TextKey& text, std::string_view textValue);
   static bool Has(engine::World& world, std::string_view key);
   static void Flush(engine::World& world);
 };

@@ -33,9 +33,13 @@ class AdPort {
   virtual void SetFrameIndexToUnlock(int index) = 0;
   virtual void ShowBanner() = 0;
   virtual void HideBanner() = 0;
-  // The medium rectangles.
+  // The medium rectangles: the first, and the second placement beside it.
   virtual void ShowRect() = 0;
   virtual void HideRect() = 0;
+  virtual void ShowRect2() = 0;
+  virtual void HideRect2() = 0;
+  // Asks for a banner to be loaded, ready for ShowBanner.
+  virtual void RequestBannerAd() = 0;
   // Shows or hides the cover shown while an interstitial is on its way.
   virtual void SetAdLoadingScreen(bool shown) = 0;
   // Whether the pause timer holds interstitials back.
@@ -43,6 +47,7 @@ class AdPort {
   // Whether a race has been visited in this run (set once a race shows its match-making screen):
   // from then on the menu's play button shows an interstitial first.
   virtual bool IsVisitedFromGame() const = 0;
+  virtual void SetVisitedFromGame() = 0;
   // The sound source the player's reactions play on (P_Audio), or null.
   virtual engine::AudioSource* PlayerAudio() const = 0;
 
@@ -65,9 +70,13 @@ class NoAds : public AdPort {
   void HideBanner() override {}
   void ShowRect() override {}
   void HideRect() override {}
+  void ShowRect2() override {}
+  void HideRect2() override {}
+  void RequestBannerAd() override {}
   void SetAdLoadingScreen(bool) override {}
   bool AdsPaused() const override { return false; }
   bool IsVisitedFromGame() const override { return false; }
+  void SetVisitedFromGame() override {}
   engine::AudioSource* PlayerAudio() const override { return nullptr; }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/tween/TweenService.h"
+#include "game/flow/GameCanvasControl.h"
 
 namespace game {
 
@@ -17,7 +18,11 @@ void Timer::Start() {
 
 void Timer::Update() {
   const engine::InputSystem* input = engine::InputSystem::Of(world());
-  if (input && input->GetPointerDown() && !isStart && !isFinish) {
+  // A touch on the match-making screen does not start the race, so it starts no count either:
+  // the count would run out of sight under the screen and be spent before the race begins.
+  const GameCanvasControl* canvas = GameCanvasControl::Instance.get();
+  const bool matchMaking = canvas && canvas->isOnMultiplayerScreen;
+  if (input && input->GetPointerDown() && !isStart && !isFinish && !matchMaking) {
     isStart = true;
     SetShown(true);
   }

@@ -58,6 +58,11 @@ std::vector<GoodCase> GoodCases() {
   std::vector<GoodCase> cases;
   cases.push_back({{}, CommandLine{}});
   cases.push_back({{"race"}, With(Command::Race)});
+  CommandLine telemetrySummary = With(Command::Telemetry);
+  telemetrySummary.summary = true;
+  telemetrySummary.dataDir = "/tmp/data";
+  cases.push_back({{"telemetry", "--summary", "--data-dir", "/tmp/data"}, telemetrySummary});
+  cases.push_back({{"telemetry"}, With(Command::Telemetry)});
   cases.push_back({{"scenario", "levels/one.json"}, With(Command::Scenario, {"levels/one.json"})});
 
   CommandLine shot = With(Command::Screenshot);
@@ -160,6 +165,21 @@ std::vector<GoodCase> GoodCases() {
   version.version = true;
   cases.push_back({{"--version"}, version});
 
+  // The ad network's options, on the commands they apply to.
+  CommandLine adRace = With(Command::Race);
+  adRace.offline = true;
+  adRace.adWatch = "2.5";
+  adRace.adLatency = 0.0f;
+  adRace.adFill = 0.25f;
+  cases.push_back(
+      {{"race", "--offline", "--ad-watch=2.5", "--ad-latency", "0", "--ad-fill", "0.25"}, adRace});
+  CommandLine adScenario = With(Command::Scenario, {"s.json"});
+  adScenario.adWatch = "end";
+  cases.push_back({{"scenario", "s.json", "--ad-watch", "end"}, adScenario});
+  CommandLine adPreview;
+  adPreview.adPreview = "consent";
+  cases.push_back({{"--ad-preview", "consent"}, adPreview});
+
   // After "--" everything is positional, even what looks like an option.
   cases.push_back({{"scenario", "--", "--odd.json"}, With(Command::Scenario, {"--odd.json"})});
   // Help needs none of a command's required options.
@@ -250,6 +270,18 @@ const BadCase kBadCases[] = {
     {{"--tap"}, "toboggan: --tap is for screenshot only, not the game window"},
     {{"--out", "a.png"}, "toboggan: --out is for screenshot only, not the game window"},
     {{"race", "--tap"}, "toboggan: --tap is for screenshot only, not race"},
+    {{"race", "--summary"}, "toboggan: --summary is for telemetry only, not race"},
+    {{"--summary"}, "toboggan: --summary is for telemetry only, not the game window"},
+    {{"telemetry", "--seed", "3"},
+     "toboggan: --seed does not apply to telemetry: it only reads the data folder"},
+    {{"telemetry", "--offline"},
+     "toboggan: --offline does not apply to telemetry: it only reads the data folder"},
+    {{"telemetry", "--ad-latency", "2"},
+     "toboggan: --ad-watch, --ad-latency and --ad-fill do not apply to telemetry: it only reads "
+     "the data folder"},
+    {{"telemetry", "log"}, "toboggan: unexpected argument 'log' after telemetry"},
+    {{"scenario", "a.json", "--offline"},
+     "toboggan: --offline does not apply to scenario: the scenario file sets its network"},
     {{"race", "--seconds", "0"},
      "toboggan: --seconds expects a positive number of seconds up to 3600, got '0'"},
     {{"race", "--seconds", "1e30", "--dt", "1"},
@@ -290,6 +322,21 @@ const BadCase kBadCases[] = {
     {{"--quality=Medium"}, "toboggan: --quality expects low, medium or high, got 'Medium'"},
     {{"race", "--quality", "low"},
      "toboggan: --quality is for the game window and screenshot, not race"},
+    {{"race", "--ad-watch", "later"},
+     "toboggan: --ad-watch expects 'end' or a number of seconds from 0 to 600, got 'later'"},
+    {{"race", "--ad-watch=601"},
+     "toboggan: --ad-watch expects 'end' or a number of seconds from 0 to 600, got '601'"},
+    {{"race", "--ad-latency", "31"},
+     "toboggan: --ad-latency expects a number from 0 to 30 seconds, got '31'"},
+    {{"race", "--ad-latency=nan"},
+     "toboggan: --ad-latency expects a number from 0 to 30 seconds, got 'nan'"},
+    {{"race", "--ad-fill", "1.01"}, "toboggan: --ad-fill expects a number from 0 to 1, got '1.01'"},
+    {{"race", "--ad-fill", "-0.1"}, "toboggan: --ad-fill expects a number from 0 to 1, got '-0.1'"},
+    {{"--ad-preview", "popup"},
+     "toboggan: --ad-preview expects interstitial, rewarded, banner, mrec, appopen or consent, "
+     "got 'popup'"},
+    {{"race", "--ad-preview", "banner"},
+     "toboggan: --ad-preview is for the game window and screenshot, not race"},
 };
 
 TEST(CommandLineTest, RejectsBadArgumentListsWithOneClearLine) {
@@ -330,7 +377,8 @@ TEST(CommandLineTest, UsageListsEveryCommandAndOption) {
   for (std::string_view word :
        {"race", "scenario FILE.json", "screenshot", "-h, --help", "--version", "--data-dir DIR",
         "--seed N", "--dt SECONDS", "--offline", "--scene NAME", "--size WxH", "--quality LEVEL",
-        "--frames N", "--tap", "--out FILE.png"}) {
+        "--frames N", "--tap", "--out FILE.png", "--ad-watch end|S", "--ad-latency S",
+        "--ad-fill RATE", "--ad-preview KIND"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }

@@ -14,6 +14,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/ui/Button.h"
+#include "game/flow/GameCanvasControl.h"
 #include "game/race/PathFollower.h"
 
 namespace {
@@ -76,9 +77,14 @@ class RaceSoundTest : public ::testing::Test {
     options.dataDirectory = scratch_.path();
     return options;
   }
-  void Touch() {
+  // The start tap, once the match-making screen has closed; returns when it came.
+  double Touch() {
+    const game::GameCanvasControl* canvas = game::GameCanvasControl::Instance.get();
+    for (int frame = 0; canvas && canvas->isOnMultiplayerScreen && frame < 600; ++frame)
+      runtime_.world().Step(kFrame);
     const engine::Vector2 screen = runtime_.screenSize();
     runtime_.input().Push(engine::PointerEvent::Down, {screen.x * 0.5f, screen.y * 0.5f});
+    return runtime_.world().time().unscaledTime();
   }
   void Seconds(float seconds) {
     runtime_.world().RunFrames(static_cast<int>(seconds / kFrame + 0.5f), kFrame);
@@ -99,7 +105,7 @@ TEST_F(RaceSoundTest, TheRaceIsHeardBeyondItsMusic) {
   for (const HeardRace::Start& s : heard_.starts)
     EXPECT_EQ(s.clip, "musicLoop") << s.source << " at " << s.at;
 
-  Touch();
+  const double touched = Touch();
   // Hold the finger over the jump pad, through the flight and the landing.
   bool flew = false, landed = false;
   for (int frame = 0; frame < 60 * 40 && !landed; ++frame) {
@@ -115,7 +121,7 @@ TEST_F(RaceSoundTest, TheRaceIsHeardBeyondItsMusic) {
   const std::vector<double> go = heard_.TimesOf("countdownGo");
   ASSERT_EQ(beeps.size(), 3u);
   ASSERT_EQ(go.size(), 1u);
-  EXPECT_NEAR(beeps[0], 0.5, 0.05) << "the first beep comes with the touch";
+  EXPECT_NEAR(beeps[0], touched, 0.05) << "the first beep comes with the touch";
   EXPECT_NEAR(beeps[1] - beeps[0], 1.0, 0.05);
   EXPECT_NEAR(beeps[2] - beeps[1], 1.0, 0.05);
   EXPECT_NEAR(go[0] - beeps[2], 1.0, 0.05);
@@ -130,7 +136,7 @@ TEST_F(RaceSoundTest, TheRaceIsHeardBeyondItsMusic) {
   // The slide rumbles from the start, higher as the car gathers speed.
   const std::vector<double> slide = heard_.TimesOf("engineHum");
   ASSERT_FALSE(slide.empty());
-  EXPECT_LT(slide.front(), 0.6);
+  EXPECT_LT(slide.front(), touched + 0.1);
   EXPECT_GT(heard_.loudestSlide, 0.25f);
   ASSERT_GE(heard_.slidePitch.size(), 2u);
   const auto pitchAt = [&](double t) {

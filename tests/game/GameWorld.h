@@ -37,6 +37,9 @@ class GameWorld {
     return std::make_unique<engine::StoredSettings>(folder_ / "settings.db");
   }
 
+  // The data folder of this world.
+  const std::filesystem::path& folder() const { return folder_; }
+
   engine::RecordingHaptics haptics;
   std::unique_ptr<engine::StoredSettings> settings;
   std::unique_ptr<engine::World> world;

@@ -1,5 +1,6 @@
 # Writes content/scenes/gameplay.json, the race scene. Run it from the content folder.
 from scene_json import compact, comp, obj, rect
+import lobby_ui
 def call(target, method, component=None):
     c={"target":target,"method":method}
     if component: c["component"]=component
@@ -315,6 +316,8 @@ player_car = obj("PlayerCar", tag="Player", components=[
 ])
 
 OPPONENT_NAMES = ["Fox", "Panda", "Frog", "Penguin"]
+# The same pictures as the menu's characters of those names.
+OPPONENT_PICTURES = ["circle_orange", "circle_white", "circle_green", "circle_navy"]
 # The starting grid: (start distance, lane) of AiCar1..5; the player starts at 4 on the centre line.
 GRID = [(16, -0.45), (16, 0.45), (10, -0.5), (10, 0.5), (22, 0.0)]
 def ai_car(n, start, lane):
@@ -326,7 +329,7 @@ def ai_car(n, start, lane):
              nos=body+"/Nos", dust=body+"/Dust", fire=body+"/Fire"),
         comp("AI", deviationChangeTimeRange=[2, 4], dragControl=1, _marginFromEjection=0.25, player="/PlayerCar",
              Aicars=[{"template":"../prefabs/ai_car_%d.json"%i} for i in range(4)], aiAnimalsNames=OPPONENT_NAMES,
-             aiAnimalsAvatars=["avatar_%s" % a.lower() for a in OPPONENT_NAMES], spawnPoint=body+"/SpawnPoint"),
+             aiAnimalsAvatars=OPPONENT_PICTURES, spawnPoint=body+"/SpawnPoint"),
         # The label rides on the car's body, which moves across the track, not on the centre line.
         comp("DistanceCounter", text="/%s/Car/RankLabel" % name),
     ], children=[
@@ -511,4 +514,5 @@ scene = {"include": ["../levels/track01.json"], "objects": [
                    comp("AudioSource", clip="whoosh", playOnAwake=False),
                    comp("Ground", playerAudio="/Ground")], pos=[0,-330,1000], scale=[3000,2,4200]),
 ]}
+lobby_ui.add_to_race(scene, canvas, ["/AiCar%d" % n for n in range(1, 6)])
 open("scenes/gameplay.json","w").write(compact(scene,"The race: one track, six cars, the race camera and the game canvas."))

@@ -1,5 +1,6 @@
 # Writes content/scenes/player_selection.json, the main menu. Run it from the content folder.
 from scene_json import compact, comp, obj, rect
+import meta_menu
 
 def call(target, method, argument=None, component=None):
     c = {"target": target, "method": method}
@@ -213,5 +214,6 @@ scene = {"objects": [
     obj("MenuMusic", [comp("AudioSource", clip="musicLoop", loop=True, playOnAwake=True, volume=0.35)]),
     canvas,
 ]}
+meta_menu.add_to_menu(scene, canvas)
 open("scenes/player_selection.json", "w").write(compact(scene,
     "The main menu: the character and car preview, the character and frame tabs, the profile picker, the settings panel and the play button."))

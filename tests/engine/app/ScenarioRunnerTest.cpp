@@ -104,6 +104,24 @@ TEST(ScenarioRunnerTest, AnExpectedValueCanBeWhatAnotherRefHolds) {
   EXPECT_NE(run.lines[1].find("no object at //Nobody"), std::string::npos) << run.lines[1];
 }
 
+TEST(ScenarioRunnerTest, TheWallClockMovesWithinTenYears) {
+  const RunResult run = RunText("clock", R"({
+    "scene": "panel.json",
+    "steps": [
+      {"expect": {"clock:offset": 0}},
+      {"set": {"clock:offset": 86400.5}},
+      {"expect": {"clock:offset": 86400.5}},
+      {"set": {"clock:offset": -316224000}},
+      {"set": {"clock:offset": 316224001}},
+      {"set": {"clock:offset": "tomorrow"}},
+      {"expect": {"clock:offset": -316224000}}
+    ]})");
+  EXPECT_EQ(run.exitCode, kScenarioFailed);
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_NE(run.lines[0].find(R"("step":4)"), std::string::npos) << run.lines[0];
+  EXPECT_NE(run.lines[1].find(R"("step":5)"), std::string::npos) << run.lines[1];
+}
+
 TEST(ScenarioRunnerTest, MalformedScenariosExitTwoWithWhereAndWhat) {
   struct Case {
     const char* scenario;
@@ -139,6 +157,20 @@ TEST(ScenarioRunnerTest, MalformedScenariosExitTwoWithWhereAndWhat) {
       {R"({"scene": 1e999, "steps": []})", "not valid JSON"},
       {R"({"scene": "panel.json", "steps": [{"frames": 1.5}]})",
        "/steps/0: frames must be a whole number from 0"},
+      {R"({"scene": "panel.json", "ads": {"watch": "soon"}, "steps": []})",
+       "/ads/watch: expects 'end' or a number of seconds"},
+      {R"({"scene": "panel.json", "ads": {"fill": 1.5}, "steps": []})",
+       "/ads/fill: must be a number from 0 to 1"},
+      {R"({"scene": "panel.json", "ads": {"latency": -1}, "steps": []})",
+       "/ads/latency: must be a number from 0 to 30"},
+      {R"({"scene": "panel.json", "ads": {"consentRequired": 1}, "steps": []})",
+       "/ads/consentRequired: must be true or false"},
+      {R"({"scene": "panel.json", "ads": {"preview": "popup"}, "steps": []})",
+       "/ads/preview: expects interstitial"},
+      {R"({"scene": "panel.json", "ads": {"speed": 1}, "steps": []})",
+       "/ads/speed: unexpected key"},
+      {R"({"scene": "panel.json", "steps": [{"print": ["ads:popups"]}]})",
+       "/steps/0: unknown ref 'ads:popups'"},
   };
   for (const Case& c : cases) {
     const RunResult run = RunText("malformed", c.scenario);
@@ -146,6 +178,41 @@ TEST(ScenarioRunnerTest, MalformedScenariosExitTwoWithWhereAndWhat) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+}
+
+// An ad on screen takes the pointer: the close button closes it once it shows, and a headless
+// viewer closes a rewarded ad by itself at the end. The close button of a 1080 x 1920 screen is
+// centred at (984, 108).
+TEST(ScenarioRunnerTest, AdOverlaysCloseByTapOrByTheHeadlessViewer) {
+  const RunResult tapped = RunText("ad_tap", R"({
+    "scene": "panel.json", "dt": 0.05, "ads": {"preview": "interstitial"},
+    "steps": [
+      {"frames": 2},
+      {"print": ["ads:showing"]},
+      {"pointer": "down", "x": 984, "y": 108}, {"pointer": "up", "x": 984, "y": 108},
+      {"frames": 2},
+      {"print": ["ads:showing"]},
+      {"seconds": 6},
+      {"pointer": "down", "x": 984, "y": 108}, {"frames": 1},
+      {"pointer": "up", "x": 984, "y": 108}, {"frames": 1},
+      {"print": ["ads:showing", "ads:consentDialog", "ads:views"]}
+    ]})");
+  EXPECT_EQ(tapped.exitCode, kScenarioPassed) << tapped.err;
+  ASSERT_EQ(tapped.lines.size(), 3u);
+  EXPECT_NE(tapped.lines[0].find(R"("ads:showing":"INTER")"), std::string::npos) << tapped.lines[0];
+  EXPECT_NE(tapped.lines[1].find(R"("ads:showing":"INTER")"), std::string::npos) << tapped.lines[1];
+  EXPECT_NE(tapped.lines[2].find(R"("ads:consentDialog":false,"ads:showing":null,"ads:views":[])"),
+            std::string::npos)
+      << tapped.lines[2];
+
+  const RunResult watched = RunText("ad_watch", R"({
+    "scene": "panel.json", "dt": 0.05, "ads": {"preview": "rewarded", "watch": "end"},
+    "steps": [
+      {"seconds": 14}, {"expect": {"ads:showing": "REWARDED"}},
+      {"seconds": 2}, {"expect": {"ads:showing": null}}
+    ]})");
+  EXPECT_EQ(watched.exitCode, kScenarioPassed) << watched.err;
+  EXPECT_TRUE(watched.lines.empty()) << watched.lines.front();
 }
 
 // Files no scenario could be: each is refused with one line and exit code 2, never a crash.

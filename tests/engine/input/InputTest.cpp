@@ -122,5 +122,39 @@ TEST(InputTest, BackKeyCountsForTheFrameAfterThePressAndCallsItsHandlerOnce) {
   EXPECT_EQ(calls, 1);
 }
 
+// Something drawn over the game (an ad) takes the gestures it wants; the game sees a finger it
+// was holding lift, and nothing more of that gesture.
+TEST(InputTest, CapturedGesturesNeverReachTheGame) {
+  struct Frame {
+    std::vector<PointerEvent> events;
+    bool captureOn;                // the overlay is up this frame
+    bool pressed, held, released;  // what the game sees
+  };
+  using E = PointerEvent;
+  const std::vector<Frame> frames = {
+      {{E::Down}, false, true, true, false},   // a finger on the game
+      {{}, true, false, false, true},          // an ad opens: the game sees it lift
+      {{}, true, false, false, false},         // and nothing more while it is held
+      {{E::Up}, false, false, false, false},   // the ad closed: the release is not the game's
+      {{E::Down}, true, false, false, false},  // a tap on the ad
+      {{E::Up}, true, false, false, false},
+      {{E::Down}, false, true, true, false},  // the next finger is the game's again
+  };
+  World world;
+  InputSystem input;
+  world.AddSystem(input);
+  bool captureOn = false;
+  input.pointerCapture = [&](const PointerState&) { return captureOn; };
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    for (PointerEvent e : frames[i].events)
+      input.Push(e, {10, 10});
+    captureOn = frames[i].captureOn;
+    world.Step(0.02f);
+    EXPECT_EQ(input.GetPointerDown(), frames[i].pressed) << "frame " << i;
+    EXPECT_EQ(input.GetPointer(), frames[i].held) << "frame " << i;
+    EXPECT_EQ(input.GetPointerUp(), frames[i].released) << "frame " << i;
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "RenderTestSupport.h"
 #include "engine/input/Input.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/services/AdOverlayLayout.h"
+#include "engine/services/LocalAdNetwork.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -225,6 +228,30 @@ TEST_F(RenderUiTest, ButtonsShowPressedAndDisabledTints) {
   // The disabled tint is grey at half alpha, over the black backdrop.
   const Color d = button.disabledColor;
   EXPECT_TRUE(ColorNear(Frames(1).At(270, 480), {d.r * d.a, d.g * d.a, d.b * d.a, 1}, 0.02f));
+}
+
+TEST_F(RenderUiTest, TheFocusedButtonIsRingedJustOutsideItsEdges) {
+  GameObject& object = MakeElement("Button", *canvas, {200, 800, 680, 240});
+  Image& image = object.AddComponent<Image>();
+  object.AddComponent<Button>().targetGraphic = Ref<Graphic>(&image);
+  // Pixels: the button covers x 100..440, y 440..560.
+  const Rect button{100, 440, 340, 120};
+  EXPECT_EQ(InkOf(Frames(1), UiRenderer::kFocusRing).width, 0.0f) << "a ring without a focus";
+
+  session->runtime().ui().MoveFocus({0, 1});
+  const Rect ring = InkOf(Frames(1), UiRenderer::kFocusRing);
+  for (const auto& [inside, outside, what] :
+       {std::tuple{button.x, ring.x, "left"}, std::tuple{button.y, ring.y, "top"},
+        std::tuple{ring.max().x, button.max().x, "right"},
+        std::tuple{ring.max().y, button.max().y, "bottom"}}) {
+    // Around the button, close enough to read as its own, never over its face.
+    EXPECT_GT(inside - outside, 0.5f) << what;
+    EXPECT_LT(inside - outside, 16.0f) << what;
+  }
+  EXPECT_TRUE(ColorNear(Frames(1).At(270, 500), Color::white, 0.01f)) << "the face stays clear";
+
+  object.SetActive(false);
+  EXPECT_EQ(InkOf(Frames(1), UiRenderer::kFocusRing).width, 0.0f) << "a ring round nothing";
 }
 
 TEST_F(RenderUiTest, TextIsDrawnWhereItsAlignmentPutsIt) {
@@ -472,6 +499,32 @@ TEST_F(RenderUiTest, ASingleLineTextFoldsItsBreaks) {
   EXPECT_GT(broken.height, 80.0f) << "two lines";
   EXPECT_LT(folded.height, broken.height * 0.6f) << "one line";
   EXPECT_GT(folded.width, broken.width * 1.5f);
+}
+
+// Ads are drawn over the game's UI: a banner covers its strip at the bottom and nothing else; a
+// full-screen ad covers everything until it is closed.
+TEST_F(RenderUiTest, AdsCoverTheGamesUiWhereTheyStand) {
+  MakeImage("Panel", {0, 0, 1080, 1920}, kOrange);
+  LocalAdNetwork& ads = session->runtime().ads();
+  const AdOverlayLayout layout(ads.screenSize());
+  const auto orangeIn = [](const PixelImage& picture, const Rect& r) {
+    return CountPixels(picture, r, [](Color c) { return Near(c, kOrange, 0.1f); });
+  };
+  const Rect whole{0, 0, 540, 960};
+
+  ads.settings().preview = AdPreview::Banner;
+  PixelImage picture = Frames(2);
+  const Rect banner = layout.View(AdFormat::Banner, AdViewPosition::BottomCenter);
+  EXPECT_EQ(orangeIn(picture, banner), 0);
+  EXPECT_GT(orangeIn(picture, Rect{0, 0, 540, banner.y - 2}), 540 * 700);
+
+  ads.settings().preview = AdPreview::Interstitial;
+  picture = Frames(2);
+  EXPECT_EQ(orangeIn(picture, whole), 0);
+  Frames(static_cast<int>(ads.settings().interstitialCloseDelaySeconds * 60) + 5);
+  ASSERT_TRUE(ads.CloseFullScreen());
+  picture = Frames(1);
+  EXPECT_GT(orangeIn(picture, whole), 540 * 700);
 }
 
 }  // namespace

@@ -176,6 +176,26 @@ TEST_F(RoutineTest, StopByHandleLeavesOthersRunning) {
   EXPECT_EQ(b, 4);
 }
 
+TEST_F(RoutineTest, EndedRoutineLeavesItsStorageToTheNextWithoutReviving) {
+  bool first = false;
+  RoutineHandle ended = host.StartCoroutine(WaitThenSet(NextFrame(), first));
+  world.RunFrames(2, kDt);
+  ASSERT_TRUE(first);
+  const std::size_t spare = SpareRoutineFrames();
+  ASSERT_GT(spare, 0u);
+
+  // The next routine of the same shape takes the ended one's frame (and its bookkeeping)...
+  bool second = false;
+  RoutineHandle next = host.StartCoroutine(WaitThenSet(Seconds(1.0), second));
+  EXPECT_EQ(SpareRoutineFrames(), spare - 1);
+  // ...yet the ended routine's handle does not reach it.
+  EXPECT_FALSE(world.routines().IsRunning(ended));
+  host.StopCoroutine(ended);
+  EXPECT_TRUE(world.routines().IsRunning(next));
+  world.RunFrames(60, kDt);
+  EXPECT_TRUE(second);
+}
+
 TEST_F(RoutineTest, RoutineThatStopsItselfEndsAtItsNextWait) {
   int after = 0;
   RoutineHandle self;

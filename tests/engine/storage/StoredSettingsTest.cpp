@@ -265,6 +265,36 @@ TEST_F(StoredSettingsTest, ProcessKilledRightAfterWritesLosesNothing) {
   EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
 }
 
+TEST_F(StoredSettingsTest, ValuesWrittenTogetherAreInTheMainFileWhenTheProcessIsKilled) {
+  {
+    StoredSettings store(file_);
+    store.SetInt("CurrentDay", 3);
+    store.SetString("LastClaimTime", "2026-03-14T09:30:00.000");
+  }
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    auto* store = new StoredSettings(file_);
+    store->WriteTogether([store] {
+      store->SetInt("CurrentDay", 4);
+      store->SetString("LastClaimTime", "2026-03-15T09:30:00.000");
+    });
+    kill(getpid(), SIGKILL);
+    _exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  // Both are in the main file already, without the write-ahead log.
+  const fs::path copy = dir_ / "copy.db";
+  fs::copy_file(file_, copy);
+  StoredSettings reopened(copy);
+  EXPECT_EQ(reopened.GetInt("CurrentDay"), 4);
+  EXPECT_EQ(reopened.GetString("LastClaimTime"), "2026-03-15T09:30:00.000");
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
 TEST_F(StoredSettingsTest, FlushCheckpointsTheLogIntoTheMainFile) {
   StoredSettings store(file_);
   store.SetString("FirstLaunchDate", "3/4/2024 9:15:00 PM");

@@ -73,7 +73,7 @@ TEST(MrectBannerAd, SwapsTheBannerForTheSecondMediumRectangle) {
     ads.controller->RequestBannerAd();
     ads.controller->ShowBanner();
     rig.RunFor(0.5f);
-    rig.runtime->network().offline = offline;
+    rig.SetOffline(offline);
     const auto shown = [&](const std::string& unit) {
       for (const auto& view : rig.network().overlay().views)
         if (view.adUnitId == unit) return view.shown;

@@ -170,6 +170,13 @@ class AdsRig {
     return done();
   }
 
+  // The device loses or regains the network, for the ad SDK and the controller alike.
+  void SetOffline(bool offline) {
+    engine::NetworkConditions conditions = runtime->network().conditions();
+    conditions.offline = offline;
+    runtime->network().SetConditions(conditions);
+  }
+
   std::optional<engine::AdFormat> fullScreen() const {
     const auto& screen = runtime->ads().overlay().fullScreen;
     if (!screen) return std::nullopt;

@@ -129,7 +129,7 @@ TEST(AppOpenAdController, AConsentUpdateErrorStopsTheLaunchsAds) {
   AppOpenAdController& c = rig.BuildAppOpen();
   rig.RunFor(1.0f);
   EXPECT_FALSE(c.adsInitialized);
-  rig.runtime->network().offline = false;
+  rig.SetOffline(false);
   rig.RunFor(7.0f);
   EXPECT_FALSE(c.adsInitialized);
   EXPECT_FALSE(rig.fullScreen());

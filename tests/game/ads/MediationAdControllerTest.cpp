@@ -166,7 +166,7 @@ TEST(MediationAdController, ARewardedAdOfflineOrUnreadyShowsThePanelAndNeverGran
     AdsRig rig([&](engine::RuntimeOptions& o) { o.ads.fillRate = offline ? 1.0f : 0.0f; });
     AdsRig::Ads ads = rig.Build();
     rig.RunFor(kStartUpSeconds);
-    rig.runtime->network().offline = offline;
+    rig.SetOffline(offline);
     ads.controller->SetCharacterIndexToUnlock(2);
     ads.controller->ShowRewardedVideoAd(RewardKind::UnlockCharacter);
     EXPECT_EQ(ads.controller->RewardInfo, "UnlockCharacter");
@@ -325,7 +325,7 @@ TEST(MediationAdController, OfflineAtSetUpLoadsWhenTheNetworkReturns) {
   rig.RunFor(kStartUpSeconds);
   EXPECT_FALSE(ads.controller->CheckInterstitialIsReady());
   EXPECT_FALSE(ads.dummyBanner->activeSelf());
-  rig.runtime->network().offline = false;
+  rig.SetOffline(false);
   rig.RunFor(0.5f);
   EXPECT_TRUE(ads.controller->CheckInterstitialIsReady());
   EXPECT_TRUE(rig.network().IsReady(AdFormat::Rewarded, "toboggan-rewarded"));
@@ -347,7 +347,7 @@ TEST(MediationAdController, ABannerTapOfflineShowsTheOfflinePanel) {
   rig.network().ClickAdView("toboggan-banner");
   rig.RunFor(0.1f);
   EXPECT_FALSE(ads.bannerAdClickPanel->activeSelf());
-  rig.runtime->network().offline = true;
+  rig.SetOffline(true);
   rig.network().ClickAdView("toboggan-banner");
   rig.RunFor(0.1f);
   EXPECT_TRUE(ads.bannerAdClickPanel->activeSelf());

@@ -7,6 +7,7 @@
 #include "RaceRuntime.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
+#include "game/flow/GameCanvasControl.h"
 #include "game/race/InputManager.h"
 #include "game/race/Timer.h"
 
@@ -73,6 +74,20 @@ TEST_F(CountdownTest, HiddenUntilTheFirstTouch) {
   race.Seconds(2.0f);
   EXPECT_TRUE(hidden());
   EXPECT_EQ(timer->time, 4.0f);
+}
+
+TEST_F(CountdownTest, ATouchOnTheMatchMakingScreenStartsNoCount) {
+  GameCanvasControl& canvas = world().CreateObject("GameCanvas").AddComponent<GameCanvasControl>();
+  canvas.isOnMultiplayerScreen = true;
+  race.Frames(1);
+  Press();
+  Release();
+  EXPECT_TRUE(hidden());
+  EXPECT_FALSE(timer->isStart);
+  canvas.isOnMultiplayerScreen = false;
+  Press();
+  EXPECT_TRUE(shown());
+  EXPECT_TRUE(timer->isStart);
 }
 
 TEST_F(CountdownTest, CountsThreeTwoOneThenZeroForOneFrameThenGo) {

@@ -8,6 +8,14 @@ namespace {
 
 using engine::HapticPattern;
 
+// Each haptic type with the pattern it plays.
+constexpr std::pair<HapticType, HapticPattern> kTypePatterns[] = {
+    {HapticType::LightImpact, HapticPattern::LightImpact},
+    {HapticType::MediumImpact, HapticPattern::MediumImpact},
+    {HapticType::HeavyImpact, HapticPattern::HeavyImpact},
+    {HapticType::Success, HapticPattern::Success},
+    {HapticType::Failure, HapticPattern::Failure}};
+
 class HapticManagerTest : public ::testing::Test {
  protected:
   testing::GameWorld game;
@@ -17,13 +25,7 @@ class HapticManagerTest : public ::testing::Test {
 TEST_F(HapticManagerTest, EachTypePlaysItsPatternAndUnknownValuesNothing) {
   HapticManager& manager = HapticManager::Instance(world);
   world.Step(0.02f);
-  const std::pair<HapticType, HapticPattern> table[] = {
-      {HapticType::LightImpact, HapticPattern::LightImpact},
-      {HapticType::MediumImpact, HapticPattern::MediumImpact},
-      {HapticType::HeavyImpact, HapticPattern::HeavyImpact},
-      {HapticType::Success, HapticPattern::Success},
-      {HapticType::Failure, HapticPattern::Failure}};
-  for (const auto& [type, pattern] : table) {
+  for (const auto& [type, pattern] : kTypePatterns) {
     manager.PlayHaptic(type);
     EXPECT_EQ(game.haptics.TakeNew(), std::vector<HapticPattern>{pattern});
   }
@@ -57,6 +59,38 @@ TEST_F(HapticManagerTest, ToggleStoresTheChoiceButKeepsPlaying) {
   manager.SetVibrationState(false);
   manager.PlayHaptic(HapticType::MediumImpact);
   EXPECT_EQ(game.haptics.requests().size(), 1u);
+}
+
+// The game controllers of a window, as the rumble sees them.
+class ControllerRumble : public engine::RumbleOutput {
+ public:
+  std::vector<engine::Rumble> played;
+  void PlayRumble(const engine::Rumble& rumble) override { played.push_back(rumble); }
+};
+
+TEST_F(HapticManagerTest, ControllerRumblesEachTypeFromTheTableOnlyWhileVibrationIsOn) {
+  ControllerRumble controller;
+  engine::RumbleHaptics rumble(controller);
+  game.haptics.ForwardTo(&rumble);
+  game.settings->SetInt("VibrationEnabled", 1);
+  HapticManager& manager = HapticManager::Instance(world);
+  world.Step(0.02f);
+  for (const auto& [type, pattern] : kTypePatterns) {
+    controller.played.clear();
+    manager.PlayHaptic(type);
+    ASSERT_EQ(controller.played.size(), 1u) << engine::HapticPatternName(pattern);
+    const engine::Rumble expected = engine::RumbleFor(pattern);
+    EXPECT_EQ(controller.played[0].milliseconds, expected.milliseconds);
+    EXPECT_EQ(controller.played[0].lowFrequency, expected.lowFrequency);
+    EXPECT_EQ(controller.played[0].highFrequency, expected.highFrequency);
+  }
+  // The settings panel switches vibration off: the controller stays still.
+  controller.played.clear();
+  manager.SetVibrationState(false);
+  for (const auto& [type, pattern] : kTypePatterns)
+    manager.PlayHaptic(type);
+  EXPECT_TRUE(controller.played.empty());
+  game.haptics.ForwardTo(nullptr);
 }
 
 TEST_F(HapticManagerTest, InstanceIsCreatedOnceAndSurvivesSceneLoads) {
