@@ -7,7 +7,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/core/InstallPaths.h"
 #include "engine/serial/SceneLoader.h"
-#include "game/ads/ORLA_AdPauseTimer.h"
+#include "game/ads/AdsComponents.h"
 #include "game/cloud/CloudComponents.h"
 #include "game/cloud/Notifications.h"
 #include "game/flow/ButtonClickSound.h"
@@ -82,7 +82,7 @@ std::filesystem::path ContentDirectory() {
 namespace {
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   game::RegisterCloudComponents(registry);
-  registry.Register<game::ORLA_AdPauseTimer>();
+  game::RegisterAdsComponents(registry);
   registry.Register<game::HapticManager>();
   registry.Register<game::LevelLoader>();
   registry.Register<game::LevelDebugControl>();

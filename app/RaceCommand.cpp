@@ -151,6 +151,9 @@ std::string FinishOrder(const std::vector<RaceCar>& cars) {
   return text;
 }
 
+// Longer than any full-screen ad runs before its viewer closes it.
+constexpr double kLongestAdSeconds = 60.0;
+
 const char* Outcome(game::GameState state) {
   switch (state) {
     case game::GameState::LevelCompleted:
@@ -200,8 +203,11 @@ bool ReachTheRace(engine::World& world, float dt, std::ostream& err) {
     err << "toboggan: the Loading scene has no LevelLoader with its loading bar\n";
     return false;
   }
-  // The bar's duration in frames, and a few more for the menu to open.
-  const double frames = std::ceil(std::max(0.0f, loader->duration) / dt) + 10.0;
+  // The bar's duration in frames, and more for the menu to open: the game clock stands while the
+  // ad SDK starts.
+  constexpr double kSdkStartMarginSeconds = 5.0;
+  const double frames =
+      std::ceil((std::max(0.0f, loader->duration) + kSdkStartMarginSeconds) / dt) + 10.0;
   for (double frame = 0; frame < frames && world.scenes().GetActiveScene().buildIndex == loading;
        ++frame)
     world.Step(dt);
@@ -266,6 +272,10 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     const double coverEnds = world.time().unscaledTime() + 10.0;
     while (canvas->isOnMultiplayerScreen && world.time().unscaledTime() < coverEnds)
       world.Step(options.dt);
+    // An ad shown on the way to the race covers it too, taking every touch, until it closes.
+    const double adLimit = world.time().unscaledTime() + kLongestAdSeconds;
+    while (runtime.ads().fullScreenShowing() && world.time().unscaledTime() < adLimit)
+      world.Step(options.dt);
     // The level as the race sees it once the scene has started.
     out << Line("race %d: level %d, %zu cars\n", race,
                 game::SavedState::Read(world, game::SavedState::kCurrentLevel), cars.size());
@@ -295,7 +305,9 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
         finger.Lift();
         down = false;
         touchAgainAt = world.time().unscaledTime() + 3.0;  // the clock eases to a stop meanwhile
-      } else if (!down && touchAgainAt >= 0 && world.time().unscaledTime() >= touchAgainAt) {
+      } else if (!down && touchAgainAt >= 0 && world.time().unscaledTime() >= touchAgainAt &&
+                 !runtime.ads().fullScreenShowing()) {
+        // An interstitial of the pause is closed (by its viewer) before the finger comes back.
         finger.Press();
         down = true;
         touchAgainAt = 1e300;

@@ -21,6 +21,14 @@ enum class BotMode {
   Lift,   // the same, but lifts once mid-race (the pause gesture) and touches again
 };
 
+// No player closes a headless race's ads (nor answers its consent dialog): each is watched to
+// the end unless the options say otherwise.
+inline engine::AdNetworkSettings WatchedToTheEnd() {
+  engine::AdNetworkSettings ads;
+  ads.watch.mode = engine::AdWatch::Mode::End;
+  return ads;
+}
+
 struct RaceOptions {
   std::uint32_t seed = 1;
   float dt = 1.0f / 60.0f;
@@ -35,7 +43,8 @@ struct RaceOptions {
   // Installs the game into the race's runtime; InstallGame when empty (the program adds its
   // sounds on top).
   std::function<void(engine::Runtime&)> install;
-  engine::AdNetworkSettings ads{};  // its watch mode gets the race through full-screen ads
+  engine::AdNetworkSettings ads =
+      WatchedToTheEnd();  // its watch mode gets the race through full-screen ads
 };
 
 // Plays the stored level headless with a scripted finger, reached as a player reaches it (the

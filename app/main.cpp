@@ -129,8 +129,10 @@ int main(int argc, char** argv) {
       return RunRace(commandLine);
     case app::Command::Scenario: {
       // The scenario file sets its network (the parser refuses --offline for a scenario).
+      // Nobody watches a scenario either: unless it says otherwise, its ads (and the consent
+      // dialog) are seen through to the end.
       engine::ScenarioServices services;
-      ApplyAdOptions(commandLine, nullptr, services.ads);
+      ApplyAdOptions(commandLine, "end", services.ads);
       return engine::RunScenario(commandLine.args.at(0), InstallGameWithSounds, std::cout,
                                  std::cerr, services);
     }

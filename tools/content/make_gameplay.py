@@ -362,7 +362,8 @@ hud = obj("UiManager", [rect((0,0),(1,1)),
     label("PlayerName", (1,1), (-130,-345), (260,70), "You", 48),
     obj("PlayerPosBadge", [rect((1,1),(1,1),(-130,-250),(200,110)), comp("Image", sprite="rounded", color=[0,0,0,0.35])]),
     label("PlayerPos", (1,1), (-130,-250), (200,110), "1st", 72),
-    obj("SkipLevel", [rect((1,0),(1,0),(-150,130),(240,100)), comp("Image", sprite="rounded", color=[1,1,1,0.85]),
+    # Above the bottom banner (150 px), which would otherwise cover it.
+    obj("SkipLevel", [rect((1,0),(1,0),(-150,240),(240,100)), comp("Image", sprite="rounded", color=[1,1,1,0.85]),
                       comp("Button", onClick=[call("/RaceManager","SkipLevel")])], [
         obj("Label", [rect((0,0),(1,1)), comp("Text", text="SKIP", fontSize=44, color=[0.2,0.25,0.35,1], alignment="MiddleCenter")])]),
 ])

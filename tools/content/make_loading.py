@@ -1,6 +1,7 @@
 # Writes content/scenes/loading.json, the scene the game opens with. Run it from the content folder.
 from scene_json import compact as _compact, comp, obj, rect
-from cloud_objects import cloud_objects
+from ads_objects import ad_objects
+from cloud_objects import cloud_objects, PAUSE_TIMER
 from notification_objects import add_notifications
 def compact(obj, header): return _compact(obj, header, ascii_only=False)
 def label(name, anchor, pos, size, text, font, color=(1,1,1,1), align="MiddleCenter"):
@@ -63,6 +64,6 @@ scene = {"objects": [
     obj("LoadingTips", [comp("LoadingTips", tips=TIPS, tipText="/LoadingCanvas/TipCard/Tip", versionText="/LoadingCanvas/Version")]),
     obj("MainCamera", tag="MainCamera", components=[comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=100, backgroundColor=[0.16,0.45,0.85,1])]),
     canvas,
-] + cloud_objects()}
+] + cloud_objects() + ad_objects(PAUSE_TIMER)}
 add_notifications(scene, canvas)
 open("scenes/loading.json","w").write(compact(scene,"The loading scene the game opens with: the loading bar, a tip, the version, and what lives for the whole run."))

@@ -113,16 +113,18 @@ frame_panel = obj("FramePanel", [rect((0.5, 0.29), (0.5, 0.29), (0, 0), (1000, 3
 
 chooser = obj("Chooser", [rect((0.5, 0.31), (0.5, 0.31), (0, 40), (1040, 560)), comp("Image", sprite="panel", color=[1, 1, 1, 0.92])])
 
-play = button("PlayButton", (0.5, 0.085), (0, 0), (620, 170), "pill_green", "PLAY", 96, [call(SEL, "NextScene")],
+# Above the bottom banner's strip (150 px), so the banner never covers it.
+play = button("PlayButton", (0.5, 0.13), (0, 0), (620, 170), "pill_green", "PLAY", 96, [call(SEL, "NextScene")],
               extra=[comp("SpringScaleAnimation", scaleFactor=0.5, frequency=4, damping=0.6)])
-hand = obj("HandIndication", [rect((0.5, 0.085), (0.5, 0.085), (400, 50), (140, 140))], [
+hand = obj("HandIndication", [rect((0.5, 0.13), (0.5, 0.13), (400, 50), (140, 140))], [
     obj("Hand", [rect((0, 0), (1, 1)), comp("Image", sprite="circle", color=[1, 0.85, 0.7, 1]),
                  comp("SpringScaleAnimation", scaleFactor=3, frequency=6, damping=0.5)]),
     obj("Label", [rect((0, 0), (1, 1)), comp("Text", text="tap!", fontSize=44, color=INK, alignment="MiddleCenter")]),
 ], active=False)
 
 # ---- The profile picker: a picture (and with it the name) of any character. ------------------
-profile_panel = obj("ProfilePanel", [rect((0, 0), (1, 1)), comp("Image", color=[0.05, 0.08, 0.15, 0.7]),
+# Opening the profile shows an interstitial shortly after, when one is ready and ads are not paused.
+profile_panel = obj("ProfilePanel", [rect((0, 0), (1, 1)), comp("Image", color=[0.05, 0.08, 0.15, 0.7]), comp("GpAds"),
                                      comp("UIOverlap", overlap=C + "/HandIndication")], [
     obj("Window", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (900, 1000)), comp("Image", sprite="panel", color=WHITE)], [
         label("Title", (0.5, 1), (0, -90), (800, 110), "PROFILE", 80),
@@ -148,14 +150,25 @@ def chooser_row(name, y, title, options):
                                comp("Dropdown", options=options, captionText=C + "/SettingsPanel/Window/%sChooser/Caption" % name, itemHeight=90)], [
             obj("Caption", [rect((0, 0), (1, 1)), comp("Text", text=options[0], fontSize=48, color=INK, alignment="MiddleCenter")])]),
     ]
+# Two of our other games take turns in the settings window, one per opening; a tap opens its page.
+PROMOTIONS = [("PromoA", "pill_blue", "Snow Drift Rally", "https://toboggan.example/drift"),
+              ("PromoB", "pill_orange", "Ice Castle Quest", "https://toboggan.example/castle")]
+def promotion(name, sprite, title, url):
+    return button(name, (0.5, 0), (0, 270), (640, 110), sprite, "PLAY " + title.upper(), 40,
+                  [call(C + "/SettingsPanel", "InHouseAdsLink", url, component="InHouseAds")], active=False)
+# While settings are open the bottom banner gives way to the medium rectangle above the window.
 settings_panel = obj("SettingsPanel", [rect((0, 0), (1, 1)), comp("Image", color=[0.05, 0.08, 0.15, 0.7]),
                                        comp("UIOverlap", overlap=C + "/HandIndication"),
+                                       comp("MrectBannerAd"),
+                                       comp("InHouseAds", iconA=C + "/SettingsPanel/Window/PromoA", iconB=C + "/SettingsPanel/Window/PromoB"),
                                        comp("DisplayFrameRate", selectAlignment="LowerCenter", textColor=[0, 1, 1, 1], fontSize=22)], [
-    obj("Window", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (900, 900)), comp("Image", sprite="panel", color=WHITE)],
+    # Below the medium rectangle that takes the top of the screen while settings are open.
+    obj("Window", [rect((0.5, 0.5), (0.5, 0.5), (0, -340), (900, 1000)), comp("Image", sprite="panel", color=WHITE)],
         [label("Title", (0.5, 1), (0, -100), (800, 110), "SETTINGS", 80)] +
         chooser_row("Sound", -260, "Sound", ["On", "Off"]) +
         chooser_row("Vibration", -400, "Vibration", ["On", "Off"]) +
-        chooser_row("Quality", -540, "Graphics", ["Low", "Medium", "High"]) + [
+        chooser_row("Quality", -540, "Graphics", ["Low", "Medium", "High"]) +
+        [promotion(*p) for p in PROMOTIONS] + [
         button("CloseButton", (0.5, 0), (0, 110), (420, 120), "pill_orange", "CLOSE", 60, [show(C + "/SettingsPanel", False)]),
     ]),
 ], active=False)
