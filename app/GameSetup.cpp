@@ -16,6 +16,9 @@
 #include "game/flow/LevelLoader.h"
 #include "game/flow/LoadingTips.h"
 #include "game/flow/LoadingTooltip.h"
+#include "game/flow/SwiptTutorial.h"
+#include "game/flow/TutorialManager.h"
+#include "game/flow/TutorialManager1.h"
 #include "game/menus/CharacterPreviewController.h"
 #include "game/menus/PlayerAnimalData.h"
 #include "game/menus/PlayerProfile.h"
@@ -109,6 +112,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::Ground>();
   registry.Register<game::Ai_ID>();
   registry.Register<game::PlayerTrigerAndHit>();
+  // The tutorial level.
+  registry.Register<game::TutorialManager>();
+  registry.Register<game::TutorialManager1>();
+  registry.Register<game::SwiptTutorial>();
   // The toboggan mode.
   registry.Register<game::TobogganModule>();
   registry.Register<game::TobogganGenerator>();
