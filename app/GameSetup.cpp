@@ -6,6 +6,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/serial/SceneLoader.h"
+#include "game/cloud/ORLA_LevelHandler.h"
 #include "game/flow/ButtonClickSound.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/GameConstants.h"
@@ -34,6 +35,7 @@
 #include "game/race/GameManager.h"
 #include "game/race/Ground.h"
 #include "game/race/InputManager.h"
+#include "game/race/LevelContent.h"
 #include "game/race/NoFlyManager.h"
 #include "game/race/ObstacleControl.h"
 #include "game/race/PathFollower.h"
@@ -109,6 +111,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::Ground>();
   registry.Register<game::Ai_ID>();
   registry.Register<game::PlayerTrigerAndHit>();
+  // The levels of the race scene.
+  registry.Register<game::ORLA_LevelHandler>();
+  registry.Register<game::LevelContent>();
   // The toboggan mode.
   registry.Register<game::TobogganModule>();
   registry.Register<game::TobogganGenerator>();
