@@ -6,6 +6,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/serial/SceneLoader.h"
+#include "game/cloud/ORLA_LevelHandler.h"
 #include "game/flow/ButtonClickSound.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/GameConstants.h"
@@ -37,6 +38,7 @@
 #include "game/race/GameManager.h"
 #include "game/race/Ground.h"
 #include "game/race/InputManager.h"
+#include "game/race/LevelContent.h"
 #include "game/race/NoFlyManager.h"
 #include "game/race/ObstacleControl.h"
 #include "game/race/PathFollower.h"
@@ -116,6 +118,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::TutorialManager>();
   registry.Register<game::TutorialManager1>();
   registry.Register<game::SwiptTutorial>();
+  // The levels of the race scene.
+  registry.Register<game::ORLA_LevelHandler>();
+  registry.Register<game::LevelContent>();
   // The toboggan mode.
   registry.Register<game::TobogganModule>();
   registry.Register<game::TobogganGenerator>();
