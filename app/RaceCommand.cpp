@@ -31,7 +31,8 @@ namespace app {
 
 namespace {
 
-// A fresh data directory for runs that were not given one, removed afterwards.
+// Long enough for the level handler to pass every level before the last (0.2 s and a frame each).
+constexpr float kLevelWaitSeconds = 8.0f;
 
 const char* MotionState(const game::PathFollower& car) {
   if (car.isfinish) return "finished";
@@ -182,6 +183,18 @@ bool SceneBuilt(engine::World& world, std::ostream& err) {
   return false;
 }
 
+// The race scene holds every level and keeps one: the player's car comes in once the levels
+// before it have been removed, a fifth of a second each. False, with the cause on `err`, when it
+// has not come within the time that takes for every level.
+bool AwaitLevel(engine::World& world, float dt, std::ostream& err) {
+  const int frames = static_cast<int>(std::ceil(kLevelWaitSeconds / dt));
+  for (int frame = 0; frame < frames && !world.Find("PlayerCar"); ++frame)
+    world.Step(dt);
+  if (world.Find("PlayerCar")) return true;
+  err << "toboggan: the race scene did not bring in the player's car\n";
+  return false;
+}
+
 // Opens the race as a player reaches it: the loading scene first, whose level flow stays for the
 // whole run (so the race does not count as one started directly, which would take its build
 // index for the level), until its bar has filled and it has opened the main menu; then the stored
@@ -212,7 +225,7 @@ bool ReachTheRace(engine::World& world, float dt, std::ostream& err) {
   loader->Actual_Level_Index();
   world.scenes().LoadScene(game::kGameplayScene);
   world.Step(dt);
-  return SceneBuilt(world, err);
+  return SceneBuilt(world, err) && AwaitLevel(world, dt, err);
 }
 
 }  // namespace

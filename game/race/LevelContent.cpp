@@ -50,6 +50,7 @@ void LevelContent::Apply() {
   }
   if (ground) {
     ground->color = groundColor;
+    ground->transform().SetPosition(groundPosition);
   } else {
     Missing(*this, "ground");
   }
@@ -62,6 +63,7 @@ void LevelContent::Reflect(engine::FieldVisitor& v) {
   v.Field("tobogganWidth", tobogganWidth);
   v.Field("skyColor", skyColor);
   v.Field("groundColor", groundColor);
+  v.Field("groundPosition", groundPosition);
   v.Field("playerPathFollower", playerPathFollower);
   v.Field("player", player);
   v.Field("raceManager", raceManager);

@@ -34,6 +34,9 @@ class LevelContent : public engine::Component {
   float tobogganWidth = 11.0f;
   engine::Color skyColor{0.55f, 0.8f, 1.0f, 1.0f};
   engine::Color groundColor{0.45f, 0.74f, 0.42f, 1.0f};
+  // Where the ground lies for this level: under its whole track, far enough below its lowest
+  // point that a car falling off is seen to fall.
+  engine::Vector3 groundPosition{0.0f, -330.0f, 1000.0f};
 
   engine::Ref<PathFollower> playerPathFollower;
   engine::Ref<Player> player;

@@ -34,9 +34,9 @@ import tutorial_pieces
 
 LEVEL_COUNT = 16
 TRACK_LAYER = 9
-GROUND_TOP = -329.0          # the ground object of the race scene
-GROUND_HALF = (1480, 2080)   # its half extent in x and z around (0, GROUND_Z)
-GROUND_Z = 1000
+GROUND_HALF = (1500, 2100)   # the half extent of the race scene's ground object in x and z
+GROUND_THICKNESS = 2
+GROUND_BELOW = 110           # how far the ground lies below a level's lowest track point
 # Where level 1's jump pad stands, as a fraction of the track: it ends the tutorial.
 TUTORIAL_JUMP = 0.68
 # A gap in the slide that a jump pad carries the cars over, in world units of track.
@@ -182,7 +182,8 @@ def mesh(name, kind, pos, scale, color, rot=None):
 
 
 class Scenery:
-    def __init__(self, theme, seed):
+    def __init__(self, theme, seed, ground_top):
+        self.ground_top = ground_top
         self.t = THEMES[theme]
         self.rng = random.Random(seed)
 
@@ -257,13 +258,13 @@ class Scenery:
         zs = [c[2] for c in centre_line]
         for n in range(18):
             x, z = rng.uniform(min(xs) - 300, max(xs) + 300), rng.uniform(min(zs) - 200, max(zs) + 300)
-            valley.append(mesh("Field%d" % n, "box", (x, GROUND_TOP + 0.15 + 0.01 * (n % 10), z),
+            valley.append(mesh("Field%d" % n, "box", (x, self.ground_top + 0.15 + 0.01 * (n % 10), z),
                                (rng.uniform(40, 140), 0.3, rng.uniform(40, 160)), self.shade(rng.choice(t["fields"]), 0.05),
                                rot=[0, round(rng.uniform(0, 90), 1), 0]))
         for n in range(5):
             x, z = rng.uniform(min(xs) - 250, max(xs) + 250), rng.uniform(min(zs) - 150, max(zs) + 250)
             r = rng.uniform(30, 70)
-            valley.append(mesh("Lake%d" % n, "cylinder", (x, GROUND_TOP + 0.3, z), (2 * r, 0.4, 1.5 * r), t["water"] + (1,)))
+            valley.append(mesh("Lake%d" % n, "cylinder", (x, self.ground_top + 0.3, z), (2 * r, 0.4, 1.5 * r), t["water"] + (1,)))
         return obj("Scenery", children=[obj("Islands", children=islands), obj("Clouds", children=clouds),
                                        obj("Meadows", children=meadows), obj("Valley", children=valley)])
 
@@ -279,8 +280,12 @@ def build_level(index, desc, rig):
     root = "/Level%d" % index
     anchors, finish_anchor = layout(desc)
     track = Track(anchors, desc["width"], finish_anchor)
+    # The ground under the whole track, GROUND_BELOW under its lowest point.
+    xs, zs = [a[0] for a in anchors], [a[2] for a in anchors]
+    ground_top = round(min(a[1] for a in anchors) - GROUND_BELOW, 1)
+    ground = [round((min(xs) + max(xs)) / 2, 1), ground_top - GROUND_THICKNESS / 2, round((min(zs) + max(zs)) / 2, 1)]
     for a in anchors:
-        assert abs(a[0]) < GROUND_HALF[0] - 100 and abs(a[2] - GROUND_Z) < GROUND_HALF[1] - 100 and a[1] > GROUND_TOP + 60, \
+        assert abs(a[0] - ground[0]) < GROUND_HALF[0] - 300 and abs(a[2] - ground[2]) < GROUND_HALF[1] - 300, \
             "level %d: the track leaves the ground's area at %s" % (index, a)
     theme = THEMES[desc["theme"]]
     width = desc["width"]
@@ -339,13 +344,13 @@ def build_level(index, desc, rig):
                            comp("TrackMarkings", lanes=[-0.93, 0.93], stripeWidth=0.7, dashLength=3, gapLength=3,
                                 meshName="trackEdges", gaps=gaps, **slide)]),
         obj("Track", children=segments), finish, finish_line, hazards,
-        Scenery(desc["theme"], 100 + index).build(track),
+        Scenery(desc["theme"], 100 + index, ground_top).build(track),
     ]
     if desc.get("tutorial"):
         children.append(obj("Tutorial", children=tutorial_pieces.tutorial_objects(track)))
     content = comp("LevelContent", isTutorial=bool(desc.get("tutorial")), MaxSpeed=desc["speed"], aiMaxSpeed=desc["rivals"],
                    # The cars' edges sit beyond the slide's rims, as on the first track (11 for 8).
-                   tobogganWidth=round(width * 11 / 8, 2), skyColor=list(theme["sky"]) + [1], groundColor=list(theme["ground"]) + [1],
+                   tobogganWidth=round(width * 11 / 8, 2), skyColor=list(theme["sky"]) + [1], groundColor=list(theme["ground"]) + [1], groundPosition=ground,
                    playerPathFollower=rig["player"], player=rig["player"], raceManager=rig["race_manager"],
                    aIPathFollower=rig["ai"], camera=rig["camera"], ground=rig["ground"])
     level = obj("Level%d" % index, [content], children, active=False)
@@ -403,3 +408,9 @@ def write_levels(rig):
                          sharp=sharp_bends(desc), jumps=len(jumps), gaps=sum(1 for j in jumps if isinstance(j, tuple)),
                          nofly=len(desc.get("nofly", [])), crates=len(desc.get("crates", [])), props=len(desc.get("props", []))))
     return files, rows
+
+
+def handler(count, rig):
+    """The scene's level handler: it keeps the level the player has reached and removes the rest."""
+    return obj("LevelHandler", [comp("ORLA_LevelHandler", levelData=["/Level%d" % i for i in range(count)],
+                                     gameMainCanvas="/GameCanvas", player=rig["player"], aIObject="/AI", env="/Env")])
