@@ -27,7 +27,7 @@ FIRST_RIGHT = 0.07
 SECOND_RIGHT = 0.26
 LEFT = 0.45
 # The AI car that waits at the start until the player's car reaches the collision trigger.
-HELD_AI_CAR = "/AiCar3"
+HELD_AI_CAR = "/AI/AiCar3"
 
 WHITE = [1, 1, 1, 1]
 OUTLINE = [0.05, 0.12, 0.3, 0.9]
@@ -107,4 +107,12 @@ def tutorial_objects(track):
         comp("BoxCollider", isTrigger=True, size=[2 * width + 6, 8, 3], center=[0, 3, 0]),
         comp("SwiptTutorial", isLeft=left),
     ], 0)
-    return [canvas, manager, trigger, volume("SwipeRight", SECOND_RIGHT, False), volume("SwipeLeft", LEFT, True)]
+    # The solid body of the level's jump pad, the ramp's foot just before the pad's volume: the
+    # player's car running into it ends the tutorial's hold on the car (PlayerJump's collision)
+    # before the volume throws it into the air. Neither kind of car jumps off the body itself.
+    import levels  # levels imports this module; by the time it calls us it is loaded
+    pad_body = across("JumpPadBody", levels.TUTORIAL_JUMP, [
+        comp("BoxCollider", isTrigger=False, size=[2 * width - 2, 1.5, 3], center=[0, 0.75, -2.25]),
+        comp("PlayerJump", canPlayerJump=False, canAiJump=False),
+    ], 0)
+    return [canvas, manager, trigger, volume("SwipeRight", SECOND_RIGHT, False), volume("SwipeLeft", LEFT, True), pad_body]
