@@ -69,8 +69,10 @@ def hand(side, y):
 
 
 def hint(name, side, caption):
-    """One steering hint on the tutorial's canvas: the caption, the arrow and the hand."""
-    return obj(name, [rect((0.5, 0.64), (0.5, 0.64), (0, 0), (860, 540))], [
+    """One steering hint on the tutorial's canvas: the caption, the arrow and the hand. It sits in
+    the open track below the player's car, clear of the car the player is steering and of the
+    level caption, the progress bar and the rank at the top."""
+    return obj(name, [rect((0.5, 0.3), (0.5, 0.3), (0, 0), (860, 540))], [
         image("Backdrop", (0, 0), (860, 540), [0.04, 0.1, 0.25, 0.55], sprite="rounded"),
         obj("Caption", [rect((0.5, 1), (0.5, 1), (0, -85), (820, 120)),
                         comp("Text", text=caption, fontSize=92, color=WHITE, alignment="MiddleCenter", outlineColor=OUTLINE)]),
