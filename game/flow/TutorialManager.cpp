@@ -1,5 +1,7 @@
 #include "game/flow/TutorialManager.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/ports/AdPort.h"
@@ -28,6 +30,16 @@ void TutorialManager::Awake() {
   Tutorial::Register(*this, *this);
   // The race's medium rectangle would cover the hints.
   Ads::Get("HideRect").HideRect();
+}
+
+void TutorialManager::Start() {
+  for (const auto& [hint, name] :
+       {std::pair{&indication, "indication"}, std::pair{&indicationLeft, "indicationLeft"}}) {
+    if (!*hint)
+      engine::Log::Error(
+          "TutorialManager on '{}': {} is not set; its lessons slow the game and leave it slowed",
+          gameObject().name(), name);
+  }
 }
 
 void TutorialManager::OnDestroy() {

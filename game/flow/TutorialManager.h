@@ -38,6 +38,8 @@ class TutorialManager final : public engine::Component, public TutorialPort {
   void Reflect(engine::FieldVisitor& v) override;
 
   void Awake() override;
+  // Names a hint the level forgot: its lessons would leave the game slowed for good.
+  void Start() override;
   // The lessons' hold runs after the frame's timed routines, so the slow-down wins over any
   // time-scale easing (the pause) that ran in the same frame.
   void LateUpdate() override;

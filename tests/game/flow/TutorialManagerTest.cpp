@@ -105,13 +105,18 @@ TEST_P(TutorialLesson, SlowsTheGameAndShowsItsHintUntilItIsDoneThenNeverAgain) {
 
 TEST_P(TutorialLesson, WithoutItsHintSlowsTheGameAndItsEndRestoresNothing) {
   const Lesson& lesson = GetParam();
+  engine::LogCapture log;
   TutorialScene scene(/*withHints=*/false);
   TutorialManager& t = *scene.tutorial;
   t.RaiseFlag(lesson.armedBy);
   scene.Frame();
   EXPECT_FLOAT_EQ(scene.timeScale(), TutorialManager::kLessonTimeScale);
-
-  engine::LogCapture log;
+  const std::string hintName = lesson.usesLeftHint ? "indicationLeft" : "indication";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "TutorialManager on 'Tutorial': " + hintName +
+                                                   " is not set; its lessons slow the game and "
+                                                   "leave it slowed"),
+            1)
+      << "the level's missing hint is named once";
   (t.*lesson.hide)();
   EXPECT_TRUE(t.*lesson.done);
   EXPECT_FLOAT_EQ(scene.timeScale(), TutorialManager::kLessonTimeScale);

@@ -77,6 +77,22 @@ TEST_F(SteeredLesson, ArmedWhileTheCarIsAlreadyRightOfTheMarkEndsInTheSameFrame)
   EXPECT_EQ(log.Count(LogLevel::Info, kRightDone), 1);
 }
 
+// Each of the follower's checks stands alone: one steer to the right ends both right lessons, and
+// leaves the left one waiting.
+TEST_F(SteeredLesson, OneSteerEndsEveryArmedLessonOnItsSide) {
+  tutorial.manager->RaiseFlag(TutorialFlag::isTrigerDone);
+  tutorial.manager->RaiseFlag(TutorialFlag::isSwiptRight);
+  tutorial.manager->RaiseFlag(TutorialFlag::isSwiptLeft);
+  Steer(0.0f, 2);
+  Steer(0.5f, 1);
+  EXPECT_TRUE(tutorial.manager->hasSwipedRight && tutorial.manager->hasSwipedRightAgain);
+  EXPECT_FALSE(tutorial.manager->hasSwipedLeft);
+  Steer(0.5f, 1);
+  EXPECT_FLOAT_EQ(timeScale(), TutorialManager::kLessonTimeScale) << "the left lesson holds";
+  EXPECT_TRUE(tutorial.left->activeSelf());
+  EXPECT_FALSE(tutorial.right->activeSelf());
+}
+
 struct SteerCase {
   const char* name;
   TutorialFlag lesson;
