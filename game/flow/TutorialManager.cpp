@@ -80,24 +80,22 @@ void TutorialManager::EndLesson(bool& done, const engine::Ref<engine::GameObject
   engine::Log::Info("{}", logLine);
 }
 
-void TutorialManager::RaiseFlag(TutorialFlag flag) { FlagOf(flag) = true; }
+void TutorialManager::RaiseFlag(TutorialFlag flag) { this->*FlagOf(flag) = true; }
 
-bool TutorialManager::IsRaised(TutorialFlag flag) const {
-  return const_cast<TutorialManager*>(this)->FlagOf(flag);
-}
+bool TutorialManager::IsRaised(TutorialFlag flag) const { return this->*FlagOf(flag); }
 
-bool& TutorialManager::FlagOf(TutorialFlag flag) {
+bool TutorialManager::*TutorialManager::FlagOf(TutorialFlag flag) {
   switch (flag) {
     case TutorialFlag::isTrigerDone:
-      return isTrigerDone;
+      return &TutorialManager::isTrigerDone;
     case TutorialFlag::isTrigerDoneUp:
-      return isTrigerDoneUp;
+      return &TutorialManager::isTrigerDoneUp;
     case TutorialFlag::isSwiptRight:
-      return isSwiptRight;
+      return &TutorialManager::isSwiptRight;
     case TutorialFlag::isSwiptLeft:
       break;
   }
-  return isSwiptLeft;
+  return &TutorialManager::isSwiptLeft;
 }
 
 }  // namespace game

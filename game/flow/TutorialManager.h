@@ -54,7 +54,7 @@ class TutorialManager final : public engine::Component, public TutorialPort {
   void HideRightIndicationLeft() override;
 
  private:
-  bool& FlagOf(TutorialFlag flag);
+  static bool TutorialManager::*FlagOf(TutorialFlag flag);
   // Ends a lesson once: sets `done`; with its hint configured, hides it and restores the speed.
   void EndLesson(bool& done, const engine::Ref<engine::GameObject>& hint, const char* logLine);
   void HoldLesson(bool armed, bool done, engine::GameObject* hint);
