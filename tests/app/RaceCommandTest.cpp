@@ -36,10 +36,11 @@ TEST(RaceCommandTest, ReportsEverySecondAndTheSameSeedGivesTheSameRace) {
   ASSERT_EQ(first.size(), 9u);
   EXPECT_EQ(first.front(), "race 1: level 1, 6 cars")
       << "a fresh data folder plays the first level, not the race scene's build index";
-  // The player's car, then all six cars in their current standings.
+  // The player's car, then all six cars in their current standings. Level 1 teaches the drag: its
+  // first lesson may already hold the game at 0.3.
   const std::regex progress(
       R"(t= +\d+\.0 rank=[1-6] distance= +[\d.]+ speed= +[\d.]+ deviation=[+-][\d.]+ )"
-      R"(state=racing timeScale=1\.00 \| (\w+ [\d.]+, ){5}\w+ [\d.]+)");
+      R"(state=racing timeScale=(1\.00|0\.30) \| (\w+ [\d.]+, ){5}\w+ [\d.]+)");
   for (std::size_t i = 1; i + 2 < first.size(); ++i)
     EXPECT_TRUE(std::regex_match(first[i], progress)) << first[i];
   EXPECT_TRUE(std::regex_match(first[7], std::regex(R"(finish: (- \w+, ){5}- \w+)"))) << first[7];
