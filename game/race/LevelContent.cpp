@@ -1,6 +1,8 @@
 #include "game/race/LevelContent.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/World.h"
 #include "game/race/AIPathFollower.h"
 #include "game/race/PathFollower.h"
 #include "game/race/Player.h"
@@ -15,6 +17,26 @@ void Missing(const engine::Component& self, const char* what) {
 }  // namespace
 
 void LevelContent::Awake() { Apply(); }
+
+// The level's sky is for its race only: the scenes after it get the default sky back.
+void LevelContent::OnDestroy() {
+  auto* environment = world().Service<engine::Environment>();
+  if (!painted_ || !environment) return;
+  const engine::Environment plain;
+  environment->zenithColor = plain.zenithColor;
+  environment->horizonColor = plain.horizonColor;
+  environment->groundColor = plain.groundColor;
+}
+
+// The sky fades from the level's colour overhead to a paler haze at the horizon, in which the
+// far track and scenery fade out too.
+void LevelContent::PaintSky(engine::Environment& environment) {
+  const engine::Color white{1.0f, 1.0f, 1.0f, 1.0f};
+  environment.zenithColor = skyColor;
+  environment.horizonColor = engine::Color::Lerp(skyColor, white, kHorizonPaling);
+  environment.groundColor = engine::Color::Lerp(skyColor, white, kHorizonPaling * 0.5f);
+  painted_ = true;
+}
 
 void LevelContent::Apply() {
   if (PathFollower* follower = playerPathFollower.get()) {
@@ -48,6 +70,7 @@ void LevelContent::Apply() {
   } else {
     Missing(*this, "camera");
   }
+  if (auto* environment = world().Service<engine::Environment>()) PaintSky(*environment);
   if (ground) {
     ground->color = groundColor;
     ground->transform().SetPosition(groundPosition);

@@ -8,6 +8,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
 
+namespace engine {
+struct Environment;
+}  // namespace engine
+
 namespace game {
 
 class AIPathFollower;
@@ -45,11 +49,19 @@ class LevelContent : public engine::Component {
   engine::Ref<engine::Camera> camera;
   engine::Ref<engine::MeshRenderer> ground;
 
+  // How much paler than the sky overhead its horizon is (0 the same colour, 1 white).
+  static constexpr float kHorizonPaling = 0.35f;
+
   void Awake() override;
+  void OnDestroy() override;
   // Writes this level's values into the shared rig; a missing piece is named and skipped.
   void Apply();
 
   void Reflect(engine::FieldVisitor& v) override;
+
+ private:
+  void PaintSky(engine::Environment& environment);
+  bool painted_ = false;  // this level set the sky, and gives the default back when it goes
 };
 
 }  // namespace game

@@ -39,6 +39,8 @@ GROUND_THICKNESS = 2
 GROUND_BELOW = 110           # how far the ground lies below a level's lowest track point
 # Where level 1's jump pad stands, as a fraction of the track: it ends the tutorial.
 TUTORIAL_JUMP = 0.68
+# The lowest a slide may run: player control takes a car below -290 for one that has fallen off.
+LOWEST_TRACK = -250.0
 # A gap in the slide that a jump pad carries the cars over, in world units of track.
 GAP_LENGTH = 14.0
 
@@ -82,45 +84,45 @@ LEVELS = [
     dict(name="Frost bite", theme="snow", slope=0.11, width=8, rivals=44, speed=45,
          course=[(S, 250), (L, 45, 220), (S, 200), (R, 70, 120), (S, 250), (L, 40, 260), (S, 250), (R, 30, 300), (S, 300)],
          jumps=[0.3], nofly=[0.55], crates=[0.72], props=[0.45]),
-    dict(name="Dune drop", theme="desert", slope=0.12, width=8, rivals=44, speed=45,
+    dict(name="Dune drop", theme="desert", slope=0.12, width=8, rivals=45, speed=45,
          course=[(S, 250), (R, 60, 160), (S, 200), (L, 80, 110), (S, 250), (R, 45, 200), (S, 200), (L, 30, 300), (S, 300)],
          jumps=[("gap", 0.62)], crates=[0.35], props=[0.8]),
-    dict(name="Twilight twist", theme="dusk", slope=0.12, width=7.5, rivals=45, speed=45,
+    dict(name="Twilight twist", theme="dusk", slope=0.12, width=7.5, rivals=46, speed=45,
          course=[(S, 220), (L, 70, 110), (S, 160), (R, 90, 80), (S, 220), (L, 60, 140), (S, 200), (R, 50, 160), (S, 300)],
          jumps=[0.22, ("gap", 0.7)], nofly=[0.5], crates=[0.4], props=[0.85]),
-    dict(name="Maple run", theme="autumn", slope=0.12, width=7.5, rivals=45, speed=45,
+    dict(name="Maple run", theme="autumn", slope=0.12, width=7.5, rivals=47, speed=45,
          course=[(S, 220), (R, 80, 90), (S, 200), (L, 80, 90), (S, 220), (R, 60, 120), (S, 180), (L, 90, 80), (S, 250),
                  (R, 30, 300), (S, 250)],
          jumps=[("gap", 0.3), 0.78], crates=[0.5, 0.9], props=[0.62]),
-    dict(name="Glacier gates", theme="snow", slope=0.13, width=7.5, rivals=46, speed=46,
+    dict(name="Glacier gates", theme="snow", slope=0.13, width=7.5, rivals=47.5, speed=46,
          course=[(S, 200), (L, 90, 75), (S, 180), (R, 100, 70), (S, 180), (L, 60, 110), (S, 200), (R, 80, 80), (S, 200),
                  (L, 40, 200), (S, 250)],
          jumps=[0.2, ("gap", 0.55)], nofly=[0.38], crates=[0.65, 0.85], props=[0.45]),
-    dict(name="Canyon hairpins", theme="desert", slope=0.13, width=7, rivals=46, speed=46,
+    dict(name="Canyon hairpins", theme="desert", slope=0.13, width=7, rivals=48, speed=46,
          course=[(S, 200), (R, 110, 65), (S, 160), (L, 120, 60), (S, 200), (R, 70, 90), (S, 180), (L, 100, 65), (S, 200),
                  (R, 40, 200), (S, 250)],
          jumps=[("gap", 0.28), ("gap", 0.72)], crates=[0.4, 0.6], props=[0.88]),
-    dict(name="Night owl", theme="dusk", slope=0.14, width=7, rivals=47, speed=46,
+    dict(name="Night owl", theme="dusk", slope=0.14, width=7, rivals=49, speed=46,
          course=[(S, 200), (L, 100, 65), (S, 150), (R, 120, 55), (S, 180), (L, 90, 70), (S, 160), (R, 110, 60), (S, 200),
                  (L, 60, 110), (S, 250)],
          jumps=[0.18, ("gap", 0.5), 0.82], nofly=[0.65], crates=[0.35, 0.75], props=[0.58]),
-    dict(name="Orchard slalom", theme="meadow", slope=0.14, width=6.8, rivals=47, speed=46,
+    dict(name="Orchard slalom", theme="meadow", slope=0.14, width=6.8, rivals=49.5, speed=46,
          course=[(S, 180), (R, 90, 60), (L, 90, 60), (S, 150), (R, 100, 55), (L, 100, 55), (S, 180), (R, 80, 65),
                  (S, 150), (L, 110, 55), (S, 250)],
          jumps=[("gap", 0.25), ("gap", 0.62)], crates=[0.45, 0.8], props=[0.35, 0.9]),
-    dict(name="Ice serpent", theme="snow", slope=0.15, width=6.6, rivals=48, speed=47,
+    dict(name="Ice serpent", theme="snow", slope=0.15, width=6.6, rivals=50, speed=47,
          course=[(S, 180), (L, 120, 55), (S, 120), (R, 130, 50), (S, 150), (L, 110, 55), (R, 90, 60), (S, 160),
                  (L, 120, 50), (S, 150), (R, 60, 100), (S, 250)],
          jumps=[0.15, ("gap", 0.45), ("gap", 0.78)], nofly=[0.6], crates=[0.3, 0.68], props=[0.52]),
-    dict(name="Mesa madness", theme="desert", slope=0.15, width=6.5, rivals=48, speed=47,
+    dict(name="Mesa madness", theme="desert", slope=0.15, width=6.5, rivals=51, speed=47,
          course=[(S, 170), (R, 130, 50), (S, 120), (L, 140, 48), (S, 140), (R, 120, 50), (L, 100, 55), (S, 150),
                  (R, 130, 48), (S, 150), (L, 70, 90), (S, 250)],
          jumps=[("gap", 0.2), ("gap", 0.5), ("gap", 0.8)], crates=[0.35, 0.62, 0.9], props=[0.42]),
-    dict(name="Autumn storm", theme="autumn", slope=0.16, width=6.3, rivals=49, speed=47,
+    dict(name="Autumn storm", theme="autumn", slope=0.16, width=6.3, rivals=51.5, speed=47,
          course=[(S, 160), (L, 140, 46), (S, 110), (R, 150, 45), (S, 130), (L, 120, 48), (R, 120, 48), (S, 140),
                  (L, 140, 45), (S, 130), (R, 100, 55), (S, 130), (L, 60, 110), (S, 250)],
          jumps=[0.12, ("gap", 0.38), ("gap", 0.66), ("gap", 0.86)], nofly=[0.52], crates=[0.28, 0.58, 0.78], props=[0.46]),
-    dict(name="Midnight summit", theme="dusk", slope=0.16, width=6.2, rivals=50, speed=48,
+    dict(name="Midnight summit", theme="dusk", slope=0.16, width=6.2, rivals=52, speed=48,
          course=[(S, 160), (R, 150, 45), (S, 110), (L, 150, 44), (S, 120), (R, 130, 45), (L, 130, 45), (S, 130),
                  (R, 150, 44), (S, 120), (L, 120, 46), (S, 130), (R, 80, 70), (S, 250)],
          jumps=[("gap", 0.16), ("gap", 0.4), ("gap", 0.62), ("gap", 0.84)], nofly=[0.3, 0.72], crates=[0.25, 0.5, 0.75],
@@ -133,10 +135,12 @@ def r2(v): return [round(x, 2) for x in v]
 
 
 def layout(desc):
-    """The anchors of a level's track (segments' points, the finish line's two points) and the
-    index of the anchor where the finish line stands."""
+    """The anchors of a level's track (segments' points, the finish line's two points), the
+    index of the anchor where the finish line stands, and the straights as (first anchor, last
+    anchor) pairs."""
     x, y, z, yaw = 0.0, 0.0, 0.0, 0.0
     anchors = [(x, y, z)]
+    straights = []
     def advance(length, slope, turn=0.0, radius=None):
         nonlocal x, y, z, yaw
         # Straights are anchored every 150 units; bends every 20 degrees of turn, so the spline
@@ -160,14 +164,47 @@ def layout(desc):
         extra = piece[-1] if isinstance(piece[-1], dict) else {}
         slope = extra.get("slope", desc["slope"])
         if piece[0] == S:
+            first = len(anchors) - 1
             advance(piece[1], slope)
+            straights.append((first, len(anchors) - 1))
         else:
             sign = 1.0 if piece[0] == R else -1.0
             advance(None, slope, sign * piece[1], piece[2])
     finish_anchor = len(anchors) - 1
     advance(150, desc["slope"])
     advance(150, desc["slope"])
-    return anchors, finish_anchor
+    # A steep level starts higher up, so that no part of its slide lies below LOWEST_TRACK.
+    lift = max(0.0, LOWEST_TRACK - min(a[1] for a in anchors))
+    anchors = [(a[0], round(a[1] + lift, 2), a[2]) for a in anchors]
+    return anchors, finish_anchor, straights
+
+
+# A launched car flies straight ahead and comes down this far on (world units of track); a jump
+# pad stands on a straight at least that long, so the flight ends on the slide and not beside a
+# bend. The spline rounds a bend off into the straights beside it by about BEND_BLEED.
+FLIGHT_RUN = 65.0
+BEND_BLEED = 15.0
+
+
+def place_jumps(desc, track, straights):
+    """The jump pads of a level as (fraction of the length, over a gap) pairs: each at its
+    described fraction, moved to the nearest spot of a straight with room for the flight."""
+    spans = []
+    for a0, a1 in straights:
+        lo = track.anchor_distance[a0] + BEND_BLEED
+        hi = track.anchor_distance[a1] - BEND_BLEED - FLIGHT_RUN
+        if hi > lo:
+            spans.append((lo, hi))
+    pads = []
+    for jump in desc.get("jumps", []):
+        gap = isinstance(jump, tuple)
+        wanted = (jump[1] if gap else jump) * track.length
+        if desc.get("tutorial") or not spans:
+            pads.append((wanted / track.length, gap))
+            continue
+        spot = min((min(max(wanted, lo), hi) for lo, hi in spans), key=lambda d: abs(d - wanted))
+        pads.append((round(spot / track.length, 4), gap))
+    return pads
 
 
 def sharp_bends(desc):
@@ -278,8 +315,9 @@ def build_level(index, desc, rig):
     """The object of level `index`. `rig` names the shared objects: player, ai (follower paths),
     race_manager, camera, ground."""
     root = "/Level%d" % index
-    anchors, finish_anchor = layout(desc)
+    anchors, finish_anchor, straights = layout(desc)
     track = Track(anchors, desc["width"], finish_anchor)
+    pads = place_jumps(desc, track, straights)
     # The ground under the whole track, GROUND_BELOW under its lowest point.
     xs, zs = [a[0] for a in anchors], [a[2] for a in anchors]
     ground_top = round(min(a[1] for a in anchors) - GROUND_BELOW, 1)
@@ -318,9 +356,8 @@ def build_level(index, desc, rig):
     finish_line = obj("FinishLine", children=[obj("F0", pos=list(anchors[-2])), obj("F1", pos=list(anchors[-1]))] +
                       [obj("Spot%d" % k, pos=past_line(110.0 - (k - 1) * 14.0)) for k in range(1, 7)])
 
-    hazards = build_hazards(root, desc, track)
-    gaps = [[round(track.length * f + 6, 1), round(track.length * f + 6 + GAP_LENGTH, 1)]
-            for f in [j[1] for j in desc.get("jumps", []) if isinstance(j, tuple)]]
+    hazards = build_hazards(root, desc, track, pads)
+    gaps = [[round(track.length * f + 6, 1), round(track.length * f + 6 + GAP_LENGTH, 1)] for f, gap in pads if gap]
 
     path = root + "/TrackPath"
     slide = dict(trackPath=path, halfWidth=width, rimHeight=0.9)
@@ -357,12 +394,11 @@ def build_level(index, desc, rig):
     return level, track
 
 
-def build_hazards(root, desc, track):
+def build_hazards(root, desc, track, pads):
     width = desc["width"]
     items = []
     def aligned(f): return track.yaw_pitch(f)
-    for n, jump in enumerate(desc.get("jumps", [])):
-        f = jump[1] if isinstance(jump, tuple) else jump
+    for n, (f, _) in enumerate(pads):
         items.append(obj("JumpPad%d" % n, [comp("PlayerJump", canPlayerJump=True, canAiJump=True),
                                           comp("BoxCollider", isTrigger=True, size=[2 * width - 2, 4, 3], center=[0, 1, 0])],
                          [box("Ramp", [0, 0.25, 0], [round(2 * width * 0.56, 2), 0.5, 3], (1, 0.75, 0.1, 1)),
@@ -394,19 +430,28 @@ def build_hazards(root, desc, track):
     return obj("Hazards", children=items)
 
 
+def summary(index, desc):
+    """The row of level `index` in the table of levels: its name, look, racing length (start to
+    finish line) and what stands in the way."""
+    anchors, finish_anchor, _ = layout(desc)
+    track = Track(anchors, desc["width"], finish_anchor)
+    jumps = desc.get("jumps", [])
+    return dict(level=index, name=desc["name"], theme=desc["theme"], length=round(track.length * track.finish),
+                width=desc["width"], sharp=sharp_bends(desc), jumps=len(jumps),
+                gaps=sum(1 for j in jumps if isinstance(j, tuple)), nofly=len(desc.get("nofly", [])),
+                crates=len(desc.get("crates", [])), props=len(desc.get("props", [])), rivals=desc["rivals"])
+
+
 def write_levels(rig):
     """Writes every level's file; returns their file names (relative to content/scenes) and a
     summary row per level for the table of levels."""
     files, rows = [], []
     for index, desc in enumerate(LEVELS):
-        level, track = build_level(index, desc, rig)
+        level, _ = build_level(index, desc, rig)
         name = "level%02d.json" % index
         open("levels/" + name, "w").write(compact({"objects": [level]}, "Level %d, %s: generated by tools/content/levels.py." % (index, desc["name"])))
         files.append("../levels/" + name)
-        jumps = desc.get("jumps", [])
-        rows.append(dict(level=index, name=desc["name"], theme=desc["theme"], length=round(track.length * track.finish),
-                         sharp=sharp_bends(desc), jumps=len(jumps), gaps=sum(1 for j in jumps if isinstance(j, tuple)),
-                         nofly=len(desc.get("nofly", [])), crates=len(desc.get("crates", [])), props=len(desc.get("props", []))))
+        rows.append(summary(index, desc))
     return files, rows
 
 

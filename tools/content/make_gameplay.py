@@ -119,7 +119,10 @@ player_car = obj("PlayerCar", tag="Player", components=[
 
 OPPONENT_NAMES = ["Fox", "Panda", "Frog", "Penguin"]
 # The starting grid: (start distance, lane) of AiCar1..5; the player starts at 4 on the centre line.
-GRID = [(16, -0.45), (16, 0.45), (10, -0.5), (10, 0.5), (22, 0.0)]
+# One car every 6 units and the lanes alternating: the cars stand on the centre line for the frame
+# in which the level comes in, and no car's bumpers may reach another's then or in the first
+# seconds of the race (a rear bumper touched doubles that car's speed for a second).
+GRID = [(22, -0.5), (28, 0.5), (10, -0.5), (16, 0.5), (34, -0.2)]
 def ai_car(n, start, lane):
     name = "AiCar%d" % n
     body = "/AI/%s/Car" % name
