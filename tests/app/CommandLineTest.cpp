@@ -113,19 +113,22 @@ std::vector<GoodCase> GoodCases() {
   cases.push_back({{"race", "--bot"}, plainBot});
   cases.push_back({{"--bot", "race"}, plainBot});  // a command after --bot is no mode
   // The steering bots, and a developer's level pick at both ends of its range.
-  for (const char* bot : {"good", "careless"}) {
-    CommandLine steering = With(Command::Race);
-    steering.bot = bot;
-    steering.level = 15;
-    cases.push_back({{"race", "--level", "15", std::string("--bot=") + bot}, steering});
-  }
+  CommandLine good = With(Command::Race);
+  good.bot = "good";
+  good.level = 15;
+  cases.push_back({{"race", "--level", "15", "--bot=good"}, good});
+  CommandLine careless = With(Command::Race);
+  careless.bot = "careless";
+  cases.push_back({{"race", "--bot", "careless"}, careless});
   CommandLine windowLevel;
   windowLevel.level = 0;
   cases.push_back({{"--level=0"}, windowLevel});
   CommandLine shotLevel = With(Command::Screenshot);
   shotLevel.level = 7;
   shotLevel.out = "a.png";
-  cases.push_back({{"screenshot", "--out", "a.png", "--level", "7"}, shotLevel});
+  shotLevel.scene = "Gameplay";
+  cases.push_back(
+      {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--level", "7"}, shotLevel});
 
   CommandLine seedZero;
   seedZero.seed = 0;
@@ -290,7 +293,7 @@ const BadCase kBadCases[] = {
     {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--races", "2"},
      "toboggan: --races is for race only, not screenshot"},
     {{"race", "--bot", "fly"}, "toboggan: --bot expects steer, lift, good or careless, got 'fly'"},
-    {{"screenshot", "--out", "a.png", "--bot", "careless"},
+    {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--bot", "careless"},
      "toboggan: --bot careless is for race only; a screenshot's finger steers"},
     {{"race", "--level", "16"}, "toboggan: --level expects a level from 0 to 15, got '16'"},
     {{"race", "--level=-1"}, "toboggan: --level expects a level from 0 to 15, got '-1'"},

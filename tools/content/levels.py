@@ -69,8 +69,10 @@ THEMES = {
 
 S, L, R = "S", "L", "R"
 LEVELS = [
-    # 0: for developers, reached from the debug panel: one long gentle straight, nothing on it.
-    dict(name="Debug straight", theme="meadow", course=[(S, 1500)], slope=0.09, width=8, rivals=44, speed=45),
+    # 0: for developers, reached from the debug panel (and what a race scene started on its own
+    # plays): one long gentle straight with a jump pad halfway.
+    dict(name="Debug straight", theme="meadow", course=[(S, 1500)], slope=0.09, width=8, rivals=44, speed=45,
+         jumps=[0.5]),
     # 1: the tutorial: wide, gentle bends, the jump pad that ends the lesson.
     dict(name="First slide", theme="meadow", tutorial=True, slope=0.09, width=9, rivals=40, speed=45,
          course=[(S, 350), (R, 25, 500), (S, 250), (L, 30, 500), (S, 400), (R, 20, 500), (S, 450)],

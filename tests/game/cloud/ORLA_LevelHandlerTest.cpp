@@ -8,7 +8,6 @@
 
 #include "../GameWorld.h"
 #include "engine/core/Log.h"
-#include "game/flow/LevelLoader.h"
 #include "game/flow/SavedState.h"
 
 namespace game {
@@ -22,8 +21,6 @@ constexpr float kDt = 0.05f;
 struct LevelScene {
   explicit LevelScene(int storedLevel, int count = 16, std::uint32_t seed = 1) {
     world.world->random().Seed(seed);
-    // Reached through the initial scene, so the stored level is the one to play.
-    LevelLoader::Instance(w()).isInitScene = true;
     SavedState::Write(w(), SavedState::kCurrentLevel, storedLevel);
     for (int i = 0; i < count; ++i) {
       levels.push_back(&w().CreateObject("Level" + std::to_string(i)));
