@@ -46,6 +46,8 @@ constexpr float kMinFrameSeconds = engine::Time::kMinHeadlessFrame;
 constexpr float kMaxFrameSeconds = engine::Time::kMaxHeadlessFrame;
 constexpr float kMaxRaceSeconds = 3600.0f;
 constexpr float kMaxAdLatencySeconds = 30.0f;
+// The levels of the race scene: 0 the developers' straight, 1 the tutorial, then 2..15.
+constexpr int kLastLevel = 15;
 
 const CommandInfo* FindCommand(std::string_view name) {
   for (const CommandInfo& info : kCommands) {
@@ -178,8 +180,8 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
     }
     out.races = races;
   } else if (option == "--bot") {
-    if (value != "steer" && value != "lift")
-      return Fail(fmt::format("--bot expects steer or lift, got '{}'", value));
+    if (value != "steer" && value != "lift" && value != "good" && value != "careless")
+      return Fail(fmt::format("--bot expects steer, lift, good or careless, got '{}'", value));
     out.bot = std::string(value);
   } else if (option == "--ad-watch") {
     std::string error;
@@ -200,6 +202,12 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
                               latency ? " seconds" : "", value));
     }
     (latency ? out.adLatency : out.adFill) = number;
+  } else if (option == "--level") {
+    const std::optional<int> level = ParseWhole(value, 0, kLastLevel);
+    if (!level) {
+      return Fail(fmt::format("--level expects a level from 0 to {}, got '{}'", kLastLevel, value));
+    }
+    out.level = level;
   } else if (option == "--out") {
     if (!EndsWithPng(value))
       return Fail(fmt::format("--out expects a file name ending in .png, got '{}'", value));
@@ -221,6 +229,7 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.dt) return "--dt does not apply to scenario: the scenario file sets its frame length";
     if (c.offline)
       return "--offline does not apply to scenario: the scenario file sets its network";
+    if (c.level) return "--level does not apply to scenario: the scenario file sets the level";
   }
   if (window && c.dt) return "--dt is for race and screenshot, not the game window";
   if (c.command == Command::Telemetry) {
@@ -228,6 +237,7 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.seed) return "--seed does not apply to telemetry: it only reads the data folder";
     if (c.dt) return "--dt does not apply to telemetry: it only reads the data folder";
     if (c.offline) return "--offline does not apply to telemetry: it only reads the data folder";
+    if (c.level) return "--level does not apply to telemetry: it only reads the data folder";
     if (c.adWatch || c.adLatency || c.adFill)
       return "--ad-watch, --ad-latency and --ad-fill do not apply to telemetry: it only reads the "
              "data folder";
@@ -240,7 +250,8 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.seconds) return fmt::format("--seconds is for race only, not {}", where);
     if (c.races) return fmt::format("--races is for race only, not {}", where);
     if (c.bot && !screenshot) return fmt::format("--bot is for race and screenshot, not {}", where);
-    if (c.bot == "lift") return "--bot lift is for race only; a screenshot's finger steers";
+    if (c.bot && c.bot != "steer")
+      return fmt::format("--bot {} is for race only; a screenshot's finger steers", *c.bot);
   }
   if (!window && !screenshot) {
     if (c.scene)
@@ -265,7 +276,7 @@ bool TakesValue(std::string_view option) {
          option == "--size" || option == "--quality" || option == "--frames" || option == "--out" ||
          option == "--seconds" || option == "--races" || option == "--bot" ||
          option == "--ad-watch" || option == "--ad-latency" || option == "--ad-fill" ||
-         option == "--ad-preview";
+         option == "--ad-preview" || option == "--level";
 }
 
 // Sets a flag option; false when the option is not a flag we know.
@@ -436,8 +447,13 @@ std::string Usage() {
       "                        and a race that has not ended by then fails)\n"
       "  --races N             headless races in a row, each started from the game-over\n"
       "                        panel's next button (default 1)\n"
-      "  --bot [steer|lift]    a scripted finger that holds and steers (race, screenshot);\n"
-      "                        lift: the race's finger lifts once to pause\n"
+      "  --bot [steer|lift|good|careless]\n"
+      "                        a scripted finger that holds and steers (race, screenshot);\n"
+      "                        lift: the race's finger lifts once to pause; good: it keeps\n"
+      "                        the car inside the track's edges; careless: it swings wide\n"
+      "                        and late (race only)\n"
+      "  --level N             play level N, 0 to 15, leaving the stored progress as it\n"
+      "                        was (game window, race, screenshot)\n"
       "  --out FILE.png        where the screenshot goes\n"
       "  --ad-watch end|S      full-screen ads close on their own: watched to the end, or\n"
       "                        after S seconds, 0 to 600 (default for race: end; else a\n"

@@ -44,9 +44,12 @@ struct CommandLine {
   bool tap = false;                // a tap in the middle of the screen after the first frame
   std::optional<std::string> out;  // the PNG file
   // The race command.
-  std::optional<float> seconds;    // game-time limit of each race
-  std::optional<int> races;        // races in a row
-  std::optional<std::string> bot;  // how the scripted finger behaves: "steer" or "lift"
+  std::optional<float> seconds;  // game-time limit of each race
+  std::optional<int> races;      // races in a row
+  // How the scripted finger behaves: "steer", "lift", "good" or "careless".
+  std::optional<std::string> bot;
+  // The level to play, for developers: the stored progress is left as it was.
+  std::optional<int> level;
   // The telemetry command.
   bool summary = false;  // counts per level and event instead of every row
 

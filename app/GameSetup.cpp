@@ -10,6 +10,7 @@
 #include "game/ads/AdsComponents.h"
 #include "game/cloud/CloudComponents.h"
 #include "game/cloud/Notifications.h"
+#include "game/cloud/ORLA_LevelHandler.h"
 #include "game/flow/ButtonClickSound.h"
 #include "game/flow/GameCanvasControl.h"
 #include "game/flow/GameConstants.h"
@@ -20,6 +21,9 @@
 #include "game/flow/LevelLoader.h"
 #include "game/flow/LoadingTips.h"
 #include "game/flow/LoadingTooltip.h"
+#include "game/flow/SwiptTutorial.h"
+#include "game/flow/TutorialManager.h"
+#include "game/flow/TutorialManager1.h"
 #include "game/menus/CharacterPreviewController.h"
 #include "game/menus/PlayerAnimalData.h"
 #include "game/menus/PlayerProfile.h"
@@ -41,6 +45,7 @@
 #include "game/race/GameManager.h"
 #include "game/race/Ground.h"
 #include "game/race/InputManager.h"
+#include "game/race/LevelContent.h"
 #include "game/race/NoFlyManager.h"
 #include "game/race/ObstacleControl.h"
 #include "game/race/PathFollower.h"
@@ -121,6 +126,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<game::Ground>();
   registry.Register<game::Ai_ID>();
   registry.Register<game::PlayerTrigerAndHit>();
+  // The tutorial level.
+  registry.Register<game::TutorialManager>();
+  registry.Register<game::TutorialManager1>();
+  registry.Register<game::SwiptTutorial>();
+  // The levels of the race scene.
+  registry.Register<game::ORLA_LevelHandler>();
+  registry.Register<game::LevelContent>();
   // The toboggan mode.
   registry.Register<game::TobogganModule>();
   registry.Register<game::TobogganGenerator>();

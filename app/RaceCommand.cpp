@@ -31,7 +31,8 @@ namespace app {
 
 namespace {
 
-// A fresh data directory for runs that were not given one, removed afterwards.
+// Long enough for the level handler to pass every level before the last (0.2 s and a frame each).
+constexpr float kLevelWaitSeconds = 8.0f;
 
 const char* MotionState(const game::PathFollower& car) {
   if (car.isfinish) return "finished";
@@ -41,12 +42,32 @@ const char* MotionState(const game::PathFollower& car) {
   return "racing";
 }
 
+// How a finger picks its lanes: the widest lane it aims at (as a deviation; the edge launches a
+// car past 0.9), how long it keeps a lane, and how much of the gap it closes per frame.
+struct FingerStyle {
+  float widestLane;
+  float shortestStay;
+  float longestStay;
+  float catchUp;
+};
+
+FingerStyle StyleOf(BotMode mode) {
+  switch (mode) {
+    case BotMode::Good:
+      return {0.45f, 2.0f, 5.0f, 0.2f};
+    case BotMode::Careless:
+      return {1.0f, 1.2f, 3.5f, 0.35f};
+    default:
+      return {0.6f, 2.0f, 5.0f, 0.2f};
+  }
+}
+
 // A finger that behaves like a person's: it stays down and slides sideways so that the car's
 // target deviation heads for a lane, picking a new lane every few seconds.
 class Finger {
  public:
-  Finger(engine::InputSystem& input, engine::Vector2 screen, std::uint32_t seed)
-      : input_(input), screen_(screen), random_(seed), x_(screen.x * 0.5f) {}
+  Finger(engine::InputSystem& input, engine::Vector2 screen, std::uint32_t seed, FingerStyle style)
+      : input_(input), screen_(screen), random_(seed), style_(style), x_(screen.x * 0.5f) {}
 
   void Press() { input_.Push(engine::PointerEvent::Down, {x_, screen_.y * 0.5f}); }
   void Lift() { input_.Push(engine::PointerEvent::Up, {x_, screen_.y * 0.5f}); }
@@ -54,13 +75,13 @@ class Finger {
   // Moves towards the current lane; called once per frame while the finger is down.
   void Steer(const game::Player& player, double gameTime, float dt) {
     if (gameTime >= nextLaneChange_) {
-      lane_ = random_.Range(-0.6f, 0.6f);
-      nextLaneChange_ = gameTime + random_.Range(2.0f, 5.0f);
+      lane_ = random_.Range(-style_.widestLane, style_.widestLane);
+      nextLaneChange_ = gameTime + random_.Range(style_.shortestStay, style_.longestStay);
     }
     const float perPixel = player.dragControl * dt;
     if (perPixel <= 0.0f) return;
-    // Close a fifth of the gap each frame, never sliding more than 40 px at once.
-    const float wanted = (lane_ - player.targetDeviation) * 0.2f / perPixel;
+    // Close part of the gap each frame, never sliding more than 40 px at once.
+    const float wanted = (lane_ - player.targetDeviation) * style_.catchUp / perPixel;
     x_ = std::clamp(x_ + std::clamp(wanted, -40.0f, 40.0f), 0.0f, screen_.x);
     input_.Push(engine::PointerEvent::Move, {x_, screen_.y * 0.5f});
   }
@@ -69,6 +90,7 @@ class Finger {
   engine::InputSystem& input_;
   engine::Vector2 screen_;
   engine::Random random_;
+  FingerStyle style_;
   float x_;
   float lane_ = 0.0f;
   double nextLaneChange_ = 0.0;
@@ -185,6 +207,18 @@ bool SceneBuilt(engine::World& world, std::ostream& err) {
   return false;
 }
 
+// The race scene holds every level and keeps one: the player's car comes in once the levels
+// before it have been removed, a fifth of a second each. False, with the cause on `err`, when it
+// has not come within the time that takes for every level.
+bool AwaitLevel(engine::World& world, float dt, std::ostream& err) {
+  const int frames = static_cast<int>(std::ceil(kLevelWaitSeconds / dt));
+  for (int frame = 0; frame < frames && !world.Find("PlayerCar"); ++frame)
+    world.Step(dt);
+  if (world.Find("PlayerCar")) return true;
+  err << "toboggan: the race scene did not bring in the player's car\n";
+  return false;
+}
+
 // Opens the race as a player reaches it: the loading scene first, whose level flow stays for the
 // whole run (so the race does not count as one started directly, which would take its build
 // index for the level), until its bar has filled and it has opened the main menu; then the stored
@@ -218,10 +252,17 @@ bool ReachTheRace(engine::World& world, float dt, std::ostream& err) {
   loader->Actual_Level_Index();
   world.scenes().LoadScene(game::kGameplayScene);
   world.Step(dt);
-  return SceneBuilt(world, err);
+  return SceneBuilt(world, err) && AwaitLevel(world, dt, err);
 }
 
 }  // namespace
+
+BotMode ParseBotMode(std::string_view name) {
+  if (name == "lift") return BotMode::Lift;
+  if (name == "good") return BotMode::Good;
+  if (name == "careless") return BotMode::Careless;
+  return BotMode::Steer;
+}
 
 int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   // The race's own trace lines would bury the progress report; stdout carries the report alone.
@@ -253,7 +294,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   engine::World& world = runtime.world();
 
   if (!ReachTheRace(world, options.dt, err)) return 1;
-  Finger finger(runtime.input(), runtime.screenSize(), options.seed);
+  Finger finger(runtime.input(), runtime.screenSize(), options.seed, StyleOf(options.bot));
 
   for (int race = 1; race <= options.races; ++race) {
     engine::GameObject* root = world.Find("PlayerCar");
@@ -355,9 +396,11 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
 
     out << "finish: " << FinishOrder(cars) << '\n';
     const int level = game::SavedState::Read(world, game::SavedState::kCurrentLevel);
-    out << Line("result: %s after %.1f s of game time, rank %d, level %d stored\n",
+    // A level picked on the command line is played again and again; the progress stays put.
+    const bool picked = runtime.settings().IsPinned(game::SavedState::kCurrentLevel.name);
+    out << Line("result: %s after %.1f s of game time, rank %d, level %d %s\n",
                 outcome ? outcome : "timed out", world.time().time() - startTime,
-                cars.front().counter->rank, level);
+                cars.front().counter->rank, level, picked ? "picked" : "stored");
     if (down) finger.Lift();
     if (passedUnfinished) return 1;
     if (!outcome && !options.cutAtSeconds) {
@@ -387,6 +430,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
       err << Line("toboggan: race %d: the next button did not start another race\n", race);
       return 1;
     }
+    if (!AwaitLevel(world, options.dt, err)) return 1;
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string_view>
 
 #include "engine/services/LocalAdNetwork.h"
 #include "engine/services/NetworkSettings.h"
@@ -17,9 +18,14 @@ namespace app {
 
 // How the scripted finger behaves in a headless race.
 enum class BotMode {
-  Steer,  // holds the pointer down from the start tap and drags towards changing lanes
-  Lift,   // the same, but lifts once mid-race (the pause gesture) and touches again
+  Steer,     // holds the pointer down from the start tap and drags towards changing lanes
+  Lift,      // the same, but lifts once mid-race (the pause gesture) and touches again
+  Good,      // keeps to lanes well inside the track's edges, as a careful player does
+  Careless,  // swings between lanes now and then past the edge, as a careless player does
 };
+
+// "steer", "lift", "good" or "careless"; Steer for anything else (the command line has checked).
+BotMode ParseBotMode(std::string_view name);
 
 // No player closes a headless race's ads (nor answers its consent dialog): each is watched to
 // the end unless the options say otherwise.

@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
@@ -11,6 +14,9 @@
 #include "engine/app/ScreenshotCommand.h"
 #include "engine/app/WindowedGame.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/storage/StoredSettings.h"
+#include "game/cloud/ORLA_LevelHandler.h"
+#include "game/flow/SavedState.h"
 #include "game/settings/QualityDropdownControl.h"
 
 namespace {
@@ -44,6 +50,12 @@ void InstallGameWithSounds(engine::Runtime& runtime) {
   engine::ProceduralSounds::RegisterClips(runtime.audio().library());
 }
 
+// A developer's level pick: every race of this run plays that level, and the stored progress
+// stays as it was.
+void PinLevel(engine::Runtime& runtime, std::optional<int> level) {
+  if (level) runtime.settings().Pin(game::SavedState::kCurrentLevel.name, *level);
+}
+
 int RunWindow(const app::CommandLine& commandLine) {
   engine::WindowedGameOptions options;
   options.seed = commandLine.seed.value_or(1);
@@ -59,9 +71,10 @@ int RunWindow(const app::CommandLine& commandLine) {
   options.quality = commandLine.quality;
   ApplyAdOptions(commandLine, nullptr, options.ads);
   // The graphics level holds from the first scene on: the loading screen draws at it too.
-  const auto install = [](engine::Runtime& runtime) {
+  const auto install = [level = commandLine.level](engine::Runtime& runtime) {
     app::InstallGame(runtime);
     game::ApplyStartQuality(runtime.world());
+    PinLevel(runtime, level);
   };
   return engine::RunWindowedGame(options, install, std::cerr);
 }
@@ -73,10 +86,13 @@ int RunRace(const app::CommandLine& commandLine) {
   options.seconds = commandLine.seconds.value_or(options.seconds);
   options.cutAtSeconds = commandLine.seconds.has_value();
   options.races = commandLine.races.value_or(options.races);
-  options.bot = commandLine.bot == "lift" ? app::BotMode::Lift : app::BotMode::Steer;
+  options.bot = app::ParseBotMode(commandLine.bot.value_or("steer"));
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
   if (commandLine.offline) options.network.offline = true;
-  options.install = InstallGameWithSounds;
+  options.install = [level = commandLine.level](engine::Runtime& runtime) {
+    InstallGameWithSounds(runtime);
+    PinLevel(runtime, level);
+  };
   ApplyAdOptions(commandLine, "end", options.ads);
   return app::RunRace(options, std::cout, std::cerr);
 }
@@ -98,7 +114,17 @@ int RunScreenshot(const app::CommandLine& commandLine) {
   if (commandLine.dataDir) options.dataDirectory = *commandLine.dataDir;
   if (commandLine.offline) options.network.offline = true;
   ApplyAdOptions(commandLine, nullptr, options.ads);
-  return engine::RunScreenshot(options, app::InstallGame, std::cout, std::cerr);
+  if (commandLine.level) {
+    // The race scene brings a level in after the levels before it have gone, a fifth of a
+    // second each; the finger waits for the player's car.
+    const float wait = game::ORLA_LevelHandler::kRemovalSeconds * (*commandLine.level + 1.0f);
+    options.touchFrame = std::max(1, static_cast<int>(std::ceil(wait / options.dt)) + 1);
+  }
+  const auto install = [level = commandLine.level](engine::Runtime& runtime) {
+    app::InstallGame(runtime);
+    PinLevel(runtime, level);
+  };
+  return engine::RunScreenshot(options, install, std::cout, std::cerr);
 }
 
 }  // namespace

@@ -66,12 +66,13 @@ int RunScreenshot(const ScreenshotOptions& options, const std::function<void(Run
   }
   const Vector2 middle{options.width * 0.5f, options.height * 0.5f};
   for (int frame = 0; frame < options.frames; ++frame) {
-    if (options.tap && frame == 1) play.runtime().input().Push(PointerEvent::Down, middle);
-    if (options.tap && frame == 2) play.runtime().input().Push(PointerEvent::Up, middle);
-    if (options.bot && frame >= 1) {
-      const float sweep = std::sin(static_cast<float>(frame - 1) * options.dt * 0.9f);
+    const int touch = options.touchFrame;
+    if (options.tap && frame == touch) play.runtime().input().Push(PointerEvent::Down, middle);
+    if (options.tap && frame == touch + 1) play.runtime().input().Push(PointerEvent::Up, middle);
+    if (options.bot && frame >= touch) {
+      const float sweep = std::sin(static_cast<float>(frame - touch) * options.dt * 0.9f);
       const Vector2 finger{middle.x + 0.05f * static_cast<float>(options.width) * sweep, middle.y};
-      play.runtime().input().Push(frame == 1 ? PointerEvent::Down : PointerEvent::Move, finger);
+      play.runtime().input().Push(frame == touch ? PointerEvent::Down : PointerEvent::Move, finger);
     }
     play.Step(options.dt);
   }

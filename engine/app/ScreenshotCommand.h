@@ -25,6 +25,9 @@ struct ScreenshotOptions {
   // A finger that goes down after the first frame and stays down, sweeping slowly from side to
   // side: the race starts and the car steers, as under a player's thumb.
   bool bot = false;
+  // The frame after which the tap or the finger comes down (a scene that brings its player in
+  // late is touched once the player is there).
+  int touchFrame = 1;
   std::filesystem::path out;
   int width = 540;
   int height = 960;

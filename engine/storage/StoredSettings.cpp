@@ -171,7 +171,13 @@ const StoredSettings::StoredValue* StoredSettings::Find(std::string_view key) co
   return found == values_.end() ? nullptr : &found->second;
 }
 
+void StoredSettings::Pin(std::string_view key, int value) {
+  pinned_.emplace(key);
+  values_.insert_or_assign(std::string(key), value);
+}
+
 void StoredSettings::SetInt(std::string_view key, int value) {
+  if (IsPinned(key)) return;
   auto found = values_.find(key);
   if (found == values_.end()) {
     found = values_.emplace(std::string(key), value).first;
@@ -182,6 +188,7 @@ void StoredSettings::SetInt(std::string_view key, int value) {
 }
 
 void StoredSettings::SetString(std::string_view key, std::string_view value) {
+  if (IsPinned(key)) return;
   auto found = values_.find(key);
   if (found == values_.end()) {
     found = values_.emplace(std::string(key), std::string(value)).first;

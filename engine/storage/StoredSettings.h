@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 struct sqlite3;
@@ -44,6 +45,12 @@ class StoredSettings {
   // Runs `writes` (SetInt and SetString calls on this store) as one committed transaction, then
   // flushes: a crash at any moment leaves either all of them stored or none of them.
   void WriteTogether(const std::function<void()>& writes);
+
+  // Holds `key` at `value` for the rest of this run without writing it: it reads as `value`, and
+  // later writes of it are dropped. The file keeps whatever it held (a developer's level pick
+  // plays that level without touching the player's progress).
+  void Pin(std::string_view key, int value);
+  bool IsPinned(std::string_view key) const { return pinned_.contains(key); }
   void Flush();  // durability barrier: checkpoints the write-ahead log into the main file
   const std::filesystem::path& File() const;
   // False when changes are kept in memory only for this run: the store could not be created,
@@ -80,6 +87,7 @@ class StoredSettings {
 
   std::filesystem::path file_;
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> pinned_;
   sqlite3* db_ = nullptr;           // null when the settings live in memory only
   sqlite3_stmt* upsert_ = nullptr;  // writes one key, kept for the life of the store
   std::string openReport_;

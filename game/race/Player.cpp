@@ -268,7 +268,12 @@ void Player::PauseGame() {
 }
 
 void Player::OnPausePanelPointerDown() {
-  if (isTutorial) return;
+  if (isTutorial) {
+    // Not a resume request, but the drag starts again where the finger comes back: otherwise the
+    // distance between where it was lifted and where it lands would jerk the car sideways.
+    LastMouseX = PointerX();
+    return;
+  }
   LastMouseX = PointerX();
   touched = true;
   const float sinceLastPause = static_cast<float>(time().unscaledTime()) - lastPauseTriggerTime;

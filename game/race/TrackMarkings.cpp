@@ -51,6 +51,9 @@ std::shared_ptr<engine::MeshData> TrackMarkings::BuildMesh(const engine::VertexP
         }
       }
       for (int r = 0; r + 1 < rows; ++r) {
+        const float step = (end - start) / static_cast<float>(rows - 1);
+        const float from = start + step * static_cast<float>(r);
+        if (TrackSurface::InGap(look.gaps, from, from + step)) continue;
         for (int c = 0; c < across; ++c) {
           const int a = first + r * (across + 1) + c;
           const int ahead = a + across + 1;
@@ -85,6 +88,7 @@ void TrackMarkings::Reflect(engine::FieldVisitor& v) {
   v.Field("lift", lift);
   v.Field("crossSections", crossSections);
   v.Field("meshName", meshName);
+  v.Field("gaps", gaps);
 }
 
 }  // namespace game

@@ -34,6 +34,8 @@ class TrackMarkings final : public engine::Component {
   float gapLength = 4.0f;     // 0: a solid line
   // How far the paint floats above the surface; paint laid over other paint floats higher.
   float lift = 0.03f;
+  // Stretches with no slide under them (TrackSurface::gaps): no paint there.
+  std::vector<engine::Vector2> gaps;
   // Quads across each stripe, so a wide one follows the rise of the half-pipe.
   int crossSections = 1;
   std::string meshName = "trackMarkings";

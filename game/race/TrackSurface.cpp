@@ -40,7 +40,8 @@ Vector3 TrackSurface::NormalAt(const Frame& frame, float u, float halfWidth, flo
 
 std::shared_ptr<engine::MeshData> TrackSurface::BuildMesh(const engine::VertexPath& path,
                                                           float halfWidth, float rimHeight,
-                                                          int crossSections, float step) {
+                                                          int crossSections, float step,
+                                                          std::span<const engine::Vector2> gaps) {
   auto mesh = std::make_shared<engine::MeshData>();
   const int across = std::clamp(crossSections, 1, kMaxCrossSections);
   const float length = path.length();
@@ -69,6 +70,9 @@ std::shared_ptr<engine::MeshData> TrackSurface::BuildMesh(const engine::VertexPa
   // Triangles face up: for (a, b, c), Cross(c - a, b - a) points along the surface normal.
   const int stride = across + 1;
   for (int r = 0; r + 1 < rows; ++r) {
+    const float from = length * static_cast<float>(r) / static_cast<float>(rows - 1);
+    const float to = length * static_cast<float>(r + 1) / static_cast<float>(rows - 1);
+    if (InGap(gaps, from, to)) continue;
     for (int c = 0; c < across; ++c) {
       const int a = r * stride + c;
       const int b = a + 1;           // to the right
@@ -80,6 +84,13 @@ std::shared_ptr<engine::MeshData> TrackSurface::BuildMesh(const engine::VertexPa
   return mesh;
 }
 
+bool TrackSurface::InGap(std::span<const engine::Vector2> gaps, float from, float to) {
+  for (const engine::Vector2& gap : gaps) {
+    if (to > gap.x && from < gap.y) return true;
+  }
+  return false;
+}
+
 void TrackSurface::Start() {
   const engine::TrackPath* holder = trackPath.get();
   if (!holder || !holder->path()) {
@@ -87,7 +98,7 @@ void TrackSurface::Start() {
     return;
   }
   std::shared_ptr<const engine::MeshData> mesh =
-      BuildMesh(*holder->path(), halfWidth, rimHeight, crossSections, step);
+      BuildMesh(*holder->path(), halfWidth, rimHeight, crossSections, step, gaps);
   engine::MeshLibrary::Shared().Add(meshName, mesh);
   // The mesh is in world space: the surface object itself stays at the origin.
   transform().SetPosition(Vector3::zero);
@@ -108,6 +119,7 @@ void TrackSurface::Reflect(engine::FieldVisitor& v) {
   v.Field("crossSections", crossSections, 1, kMaxCrossSections);
   v.Field("step", step);
   v.Field("meshName", meshName);
+  v.Field("gaps", gaps);
 }
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/MeshData.h"
 #include "engine/path/EndOfPathInstruction.h"
@@ -34,6 +36,9 @@ class TrackSurface final : public engine::Component {
   int crossSections = 12;  // quads across the surface, 1 to kMaxCrossSections
   float step = 1.0f;       // spacing of the cross-sections along the path
   std::string meshName = "track";
+  // Stretches of the path with no surface, each [from, to] in arc length: the gaps a jump pad
+  // carries the cars over. A car that comes down in one falls to the ground.
+  std::vector<engine::Vector2> gaps;
 
   void Start() override;
   void Reflect(engine::FieldVisitor& v) override;
@@ -56,7 +61,11 @@ class TrackSurface final : public engine::Component {
   // The step widens (with an error logged) where it would make more than kMaxVertices.
   static std::shared_ptr<engine::MeshData> BuildMesh(const engine::VertexPath& path,
                                                      float halfWidth, float rimHeight,
-                                                     int crossSections, float step);
+                                                     int crossSections, float step,
+                                                     std::span<const engine::Vector2> gaps = {});
+  // Whether the stretch [from, to] of the path touches one of `gaps`; the slide's paint and walls
+  // leave out the same stretches.
+  static bool InGap(std::span<const engine::Vector2> gaps, float from, float to);
 };
 
 }  // namespace game

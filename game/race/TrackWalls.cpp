@@ -73,7 +73,8 @@ std::shared_ptr<engine::MeshData> TrackWalls::BuildMesh(const engine::VertexPath
       std::array<Vector3, 4> row{};
       for (std::size_t k = 0; k < profile.size(); ++k)
         row[k] = rim + out * profile[k].first + frame.up * profile[k].second;
-      if (r > 0) {
+      const float previousD = length * static_cast<float>(r - 1) / static_cast<float>(rows - 1);
+      if (r > 0 && !TrackSurface::InGap(look.gaps, previousD, d)) {
         const std::array<Vector3, 4>& last = previous[static_cast<std::size_t>(side)];
         // Inner face towards the track, top face up, outer face away and a little down.
         const Vector3 inward = Vector3::Cross(row[1] - row[0], last[0] - row[0]);
@@ -110,6 +111,7 @@ void TrackWalls::Reflect(engine::FieldVisitor& v) {
   v.Field("skirtDepth", skirtDepth);
   v.Field("step", step);
   v.Field("meshName", meshName);
+  v.Field("gaps", gaps);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/MeshData.h"
 #include "engine/path/TrackPath.h"
@@ -31,6 +32,8 @@ class TrackWalls final : public engine::Component {
   float thickness = 0.45f;  // across the wall's top
   float skirtDepth = 2.0f;  // how far the outer face drops below the rim
   float step = 2.5f;        // spacing of the rows along the path
+  // Stretches with no slide under them (TrackSurface::gaps): no walls there.
+  std::vector<engine::Vector2> gaps;
   std::string meshName = "trackWalls";
 
   void Start() override;

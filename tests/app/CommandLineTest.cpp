@@ -117,6 +117,23 @@ std::vector<GoodCase> GoodCases() {
   plainBot.bot = "steer";
   cases.push_back({{"race", "--bot"}, plainBot});
   cases.push_back({{"--bot", "race"}, plainBot});  // a command after --bot is no mode
+  // The steering bots, and a developer's level pick at both ends of its range.
+  CommandLine good = With(Command::Race);
+  good.bot = "good";
+  good.level = 15;
+  cases.push_back({{"race", "--level", "15", "--bot=good"}, good});
+  CommandLine careless = With(Command::Race);
+  careless.bot = "careless";
+  cases.push_back({{"race", "--bot", "careless"}, careless});
+  CommandLine windowLevel;
+  windowLevel.level = 0;
+  cases.push_back({{"--level=0"}, windowLevel});
+  CommandLine shotLevel = With(Command::Screenshot);
+  shotLevel.level = 7;
+  shotLevel.out = "a.png";
+  shotLevel.scene = "Gameplay";
+  cases.push_back(
+      {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--level", "7"}, shotLevel});
 
   CommandLine seedZero;
   seedZero.seed = 0;
@@ -302,12 +319,20 @@ const BadCase kBadCases[] = {
     {{"scenario", "s.json", "--dt=0.02"},
      "toboggan: --dt does not apply to scenario: the scenario file sets its frame length"},
     {{"--dt", "0.02"}, "toboggan: --dt is for race and screenshot, not the game window"},
-    {{"race", "--bot=fly"}, "toboggan: --bot expects steer or lift, got 'fly'"},
+    {{"race", "--bot=fly"}, "toboggan: --bot expects steer, lift, good or careless, got 'fly'"},
     {{"race", "--races", "0"}, "toboggan: --races expects a whole number from 1 to 1000, got '0'"},
     {{"race", "--races=2.5"}, "toboggan: --races expects a whole number from 1 to 1000, got '2.5'"},
     {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--races", "2"},
      "toboggan: --races is for race only, not screenshot"},
-    {{"race", "--bot", "fly"}, "toboggan: --bot expects steer or lift, got 'fly'"},
+    {{"race", "--bot", "fly"}, "toboggan: --bot expects steer, lift, good or careless, got 'fly'"},
+    {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--bot", "careless"},
+     "toboggan: --bot careless is for race only; a screenshot's finger steers"},
+    {{"race", "--level", "16"}, "toboggan: --level expects a level from 0 to 15, got '16'"},
+    {{"race", "--level=-1"}, "toboggan: --level expects a level from 0 to 15, got '-1'"},
+    {{"--level", "2.5"}, "toboggan: --level expects a level from 0 to 15, got '2.5'"},
+    {{"race", "--level", "4", "--level", "5"}, "toboggan: --level is given more than once"},
+    {{"scenario", "s.json", "--level", "3"},
+     "toboggan: --level does not apply to scenario: the scenario file sets the level"},
     {{"scenario", "s.json", "--bot", "lift"},
      "toboggan: --bot is for race and screenshot, not scenario"},
     {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--bot", "lift"},

@@ -36,10 +36,11 @@ TEST(RaceCommandTest, ReportsEverySecondAndTheSameSeedGivesTheSameRace) {
   ASSERT_EQ(first.size(), 9u);
   EXPECT_EQ(first.front(), "race 1: level 1, 6 cars")
       << "a fresh data folder plays the first level, not the race scene's build index";
-  // The player's car, then all six cars in their current standings.
+  // The player's car, then all six cars in their current standings. Level 1 teaches the drag: its
+  // first lesson may already hold the game at 0.3.
   const std::regex progress(
       R"(t= +\d+\.0 rank=[1-6] distance= +[\d.]+ speed= +[\d.]+ deviation=[+-][\d.]+ )"
-      R"(state=racing timeScale=1\.00 \| (\w+ [\d.]+, ){5}\w+ [\d.]+)");
+      R"(state=racing timeScale=(1\.00|0\.30) \| (\w+ [\d.]+, ){5}\w+ [\d.]+)");
   for (std::size_t i = 1; i + 2 < first.size(); ++i)
     EXPECT_TRUE(std::regex_match(first[i], progress)) << first[i];
   EXPECT_TRUE(std::regex_match(first[7], std::regex(R"(finish: (- \w+, ){5}- \w+)"))) << first[7];
@@ -116,6 +117,42 @@ TEST(RaceCommandTest, RacesOnOneDataFolderCarryOnTheProgress) {
   EXPECT_GE(secondStored, secondStart);
 }
 
+TEST(RaceCommandTest, APickedLevelIsPlayedEveryRaceAndLeavesTheProgressAlone) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "toboggan-picked-XXXXXX").string();
+  const std::filesystem::path folder = mkdtemp(pattern.data());
+  const std::string dataDir = " --data-dir " + folder.string();
+  int code = -1;
+  // Some progress first: the level the player has reached.
+  const std::vector<std::string> played = Race("--races 2 --seed 7" + dataDir, code);
+  ASSERT_EQ(code, 0);
+  std::smatch reached;
+  ASSERT_FALSE(played.empty());
+  ASSERT_TRUE(
+      std::regex_match(played.back(), reached, std::regex(R"(result: .*, level (\d+) stored)")))
+      << played.back();
+  const std::vector<std::string> picked = Race("--level 6 --races 2 --seed 3" + dataDir, code);
+  ASSERT_EQ(code, 0);
+  const std::regex start(R"(race (\d): level (\d+), 6 cars)");
+  const std::regex result(R"(result: (completed|failed) after .*, level (\d+) (\w+))");
+  std::vector<std::string> startLevels, resultLevels;
+  for (const std::string& line : picked) {
+    std::smatch m;
+    if (std::regex_match(line, m, start)) startLevels.push_back(m[2]);
+    if (std::regex_match(line, m, result)) resultLevels.push_back(m[2].str() + " " + m[3].str());
+  }
+  EXPECT_EQ(startLevels, (std::vector<std::string>{"6", "6"}))
+      << "the next race plays the picked level again, finished or not";
+  EXPECT_EQ(resultLevels, (std::vector<std::string>{"6 picked", "6 picked"}));
+
+  const std::vector<std::string> later = Race("--seconds 2" + dataDir, code);
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(code, 0);
+  ASSERT_FALSE(later.empty());
+  EXPECT_EQ(later.front(), "race 1: level " + reached[1].str() + ", 6 cars")
+      << "the stored progress is untouched";
+}
+
 // The names of a progress line's standings, leader first.
 std::vector<std::string> StandingNames(const std::string& line) {
   std::vector<std::string> names;
@@ -128,7 +165,8 @@ std::vector<std::string> StandingNames(const std::string& line) {
 
 TEST(RaceCommandTest, LiftingTheFingerMidRacePausesTheClockAndTouchingResumes) {
   int code = -1;
-  const std::vector<std::string> lines = Race("--seed 3 --bot lift", code);
+  // Not the tutorial level: the lesson there keeps the race going when the finger lifts.
+  const std::vector<std::string> lines = Race("--seed 3 --bot lift --level 2", code);
   ASSERT_EQ(code, 0);
   const std::regex pause(R"(t= *([\d.]+) pause: the finger lifts at distance [\d.]+, the clock )"
                          R"(eases to a stop)");

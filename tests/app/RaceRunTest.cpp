@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/GameSetup.h"
 #include "engine/app/Runtime.h"
@@ -51,13 +52,16 @@ TEST(RaceRunTest, ACarPastTheLineWithoutFinishingFailsTheRun) {
   options.dataDirectory = data.path();
   options.install = [](engine::Runtime& runtime) {
     app::InstallGame(runtime);
-    runtime.world().scenes().sceneLoaded.push_back([](const engine::SceneInfo&) {
-      game::GameManager* setup = game::GameManager::Instance.get();
-      game::Finish* finish = setup ? setup->finish.get() : nullptr;
-      if (!finish) return;
-      finish->SetEnabled(false);
-      if (auto* trigger = finish->gameObject().GetComponent<engine::BoxCollider>())
-        trigger->SetEnabled(false);
+    engine::World& world = runtime.world();
+    world.scenes().sceneLoaded.push_back([&world](const engine::SceneInfo&) {
+      // Every level's finish, while the levels still wait to be picked.
+      std::vector<game::Finish*> finishes;
+      world.FindObjectsOfType(finishes, true);
+      for (game::Finish* finish : finishes) {
+        finish->SetEnabled(false);
+        if (auto* trigger = finish->gameObject().GetComponent<engine::BoxCollider>())
+          trigger->SetEnabled(false);
+      }
     });
   };
   std::ostringstream out;

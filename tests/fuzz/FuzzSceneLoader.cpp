@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app::InstallGame(runtime);
 
   // Named as a scene beside the real ones, so includes and templates of the real content
-  // ("../levels/track01.json", "../prefabs/car_0.json") resolve as they do in the game.
+  // ("../levels/level02.json", "../prefabs/car_0.json") resolve as they do in the game.
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   engine::SceneLoader loader(runtime.world(), runtime.registry());
   engine::LoadError error;

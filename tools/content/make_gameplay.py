@@ -17,204 +17,7 @@ import math
 # with the same, so the view does not shrink at the first landing.
 GROUND_FAR_CLIP = 250
 
-# ---------------------------------------------------------------------------------------------
-# The track: the anchor points of each segment in driving order, then the finish line's points.
-SEGMENTS = [
-    [(0.0, 0.0, 0.0), (22.59, -14.0, 150.0), (37.28, -28.0, 300.0)],
-    [(38.95, -42.0, 450.0), (27.02, -56.0, 600.0), (5.64, -70.0, 750.0), (-17.7, -84.0, 900.0)],
-    [(-34.86, -98.0, 1050.0), (-39.85, -112.0, 1200.0), (-30.91, -126.0, 1350.0), (-11.18, -140.0, 1500.0),
-     (12.46, -154.0, 1650.0)],
-]
-FINISH_POINTS = [(31.75, -168.0, 1800.0), (39.94, -182.0, 1950.0)]
-ANCHORS = [p for s in SEGMENTS for p in s] + FINISH_POINTS
-
-def sub(a, b): return tuple(x - y for x, y in zip(a, b))
-def add(a, b): return tuple(x + y for x, y in zip(a, b))
-def mul(a, k): return tuple(x * k for x in a)
-def r2(v): return [round(x, 2) for x in v]
-
-def heading(i):
-    """Yaw and pitch (degrees) of the track at anchor i, from its neighbours."""
-    a, b = ANCHORS[max(i - 1, 0)], ANCHORS[min(i + 1, len(ANCHORS) - 1)]
-    d = sub(b, a)
-    yaw = math.degrees(math.atan2(d[0], d[2]))
-    pitch = -math.degrees(math.atan2(d[1], math.hypot(d[0], d[2])))
-    return yaw, pitch
-
-def right(i):
-    yaw, _ = heading(i)
-    return (math.cos(math.radians(yaw)), 0.0, -math.sin(math.radians(yaw)))
-
-def on_track(i, lateral=0.0, up=0.0):
-    """A point beside anchor i: `lateral` units to the right of the centre line, `up` above it."""
-    return r2(add(add(ANCHORS[i], mul(right(i), lateral)), (0.0, up, 0.0)))
-
-def box(name, pos, scale, color, rot=None, children=(), components=()):
-    return obj(name, [comp("MeshRenderer", mesh="box", color=list(color))] + list(components), children, pos=pos, rot=rot, scale=scale)
-
-def segment(index, points):
-    name = "Segment%d" % (index + 1)
-    return obj(name, [comp("WayPoints", waypoints=["/Track/%s/P%d" % (name, i) for i in range(len(points))])],
-               [obj("P%d" % i, pos=list(p)) for i, p in enumerate(points)])
-
-FINISH_ANCHOR = len(SEGMENTS[0]) + len(SEGMENTS[1]) + len(SEGMENTS[2]) - 1
-def finish_spot(k):
-    """Parking spot of the k-th car over the line (k from 1): the first drives on furthest, 110
-    units past the line, the sixth 40. AI cars still racing when the player has finished are put
-    130 to 139 units behind the player's spot, which must therefore lie before the line."""
-    past = 110.0 - (k - 1) * 14.0
-    a, b = ANCHORS[FINISH_ANCHOR], FINISH_POINTS[0]
-    return r2(add(a, mul(sub(b, a), past / math.dist(a, b))))
-
-fyaw, fpitch = heading(FINISH_ANCHOR)
-finish = obj("Finish", [
-    comp("Finish", finishLineWayPoints=["/FinishLine/F0", "/FinishLine/F1"],
-         finishLineFinishPositions=["/FinishLine/Spot%d" % k for k in range(1, 7)],
-         finishParticle="/Finish/Confetti", raceManager="/RaceManager"),
-    comp("BoxCollider", isTrigger=True, size=[40, 30, 3], center=[0, 8, 0]),
-], [
-    obj("Confetti", [comp("ParticleEffect", kind="sparks", loop=False, duration=2.5, playOnAwake=False, emissionRate=160,
-                          startColor=[1, 0.85, 0.2, 1], startSize=0.35, startSpeed=14, lifetime=1.6)], pos=[0, 9, 0]),
-    # The arch over the line: two posts and a banner.
-    box("PostLeft", [-9.5, 4, 0], [1, 8, 1], (0.95, 0.3, 0.35, 1)),
-    box("PostRight", [9.5, 4, 0], [1, 8, 1], (0.95, 0.3, 0.35, 1)),
-    box("Banner", [0, 8.6, 0], [20, 1.6, 0.6], (1, 1, 1, 1)),
-], pos=list(ANCHORS[FINISH_ANCHOR]), rot=[0, round(fyaw, 2), 0])
-# The points past the line (world positions): the path's last anchors and the parking spots.
-finish_line = obj("FinishLine", children=[obj("F0", pos=list(FINISH_POINTS[0])), obj("F1", pos=list(FINISH_POINTS[1]))] +
-                  [obj("Spot%d" % k, pos=finish_spot(k)) for k in range(1, 7)])
-
-def aligned(i):
-    yaw, pitch = heading(i)
-    return [round(pitch, 2), round(yaw, 2), 0]
-
-# Hazards and boosts, each placed beside an anchor of the track.
-JUMP_ANCHOR, CRATES_ANCHOR, NOFLY_ANCHOR, PROPS_ANCHOR = 3, 5, 8, 10
-hazards = obj("Hazards", children=[
-    obj("JumpPad", [comp("PlayerJump", canPlayerJump=True, canAiJump=True),
-                    comp("BoxCollider", isTrigger=True, size=[14, 4, 3], center=[0, 1, 0])],
-        [box("Ramp", [0, 0.25, 0], [9, 0.5, 3], (1, 0.75, 0.1, 1)),
-         box("Arrow", [0, 0.55, 0], [2, 0.2, 2.2], (1, 1, 1, 1))],
-        pos=on_track(JUMP_ANCHOR), rot=aligned(JUMP_ANCHOR)),
-    obj("NoFlyZone", [comp("NoFlyManager"), comp("BoxCollider", isTrigger=True, size=[24, 20, 140], center=[0, 5, 0])],
-        pos=on_track(NOFLY_ANCHOR), rot=aligned(NOFLY_ANCHOR)),
-    obj("Crates", children=[
-        obj("Crate%d" % n, [comp("MeshRenderer", mesh="box", color=[0.72, 0.45, 0.22, 1]),
-                            comp("BoxCollider", isTrigger=False, size=[1, 1, 1]),
-                            comp("Rigidbody", mass=1, isKinematic=False, useGravity=True),
-                            comp("ObstacleControl", minForce=10)],
-            pos=on_track(CRATES_ANCHOR, lateral, 1.2), rot=aligned(CRATES_ANCHOR), scale=[1.4, 1.4, 1.4])
-        for n, lateral in enumerate((-3.0, 0.5, 3.5))]),
-    obj("Props", [comp("ProbsManager", allRigidBodies=["/Hazards/Props/Cone%d" % n for n in range(4)]),
-                  comp("BoxCollider", isTrigger=True, size=[16, 10, 4], center=[0, 3, 0])],
-        [obj("Cone%d" % n, [comp("MeshRenderer", mesh="cylinder", color=[1, 0.45, 0.1, 1]),
-                            comp("BoxCollider", isTrigger=False, size=[1, 1, 1]),
-                            comp("Rigidbody", mass=0.5, isKinematic=True, useGravity=True)],
-             # Each cone hovers a hand's breadth over the half-pipe (height 0.9·(x/8)²): held in place
-             # it touches nothing, so the physics never tests it against the track's triangles.
-             pos=[x, round(0.8 + 0.9 * (x / 8) ** 2 + 0.15, 3), 1.5], scale=[0.7, 1.6, 0.7])
-         for n, x in enumerate((-5.0, -2.0, 2.5, 5.5))],
-        pos=on_track(PROPS_ANCHOR), rot=aligned(PROPS_ANCHOR)),
-])
-
-# Scenery, so speed and height can be felt: islands of grass and rock floating beside the slide
-# with pines, round trees, bushes and boulders on them; clouds drifting below the track; meadows
-# on hills below the slide; and far below, the valley floor with its fields and lakes, seen late
-# in the race through the haze. Placed by a fixed seed.
-import random
-rng = random.Random(18)
-def mesh(name, kind, pos, scale, color, rot=None):
-    return obj(name, [comp("MeshRenderer", mesh=kind, color=[round(c, 3) for c in color])], pos=r2(pos), rot=rot, scale=r2(scale))
-def shade(color, spread):
-    k = 1 + rng.uniform(-spread, spread)
-    return (min(color[0] * k, 1), min(color[1] * k, 1), min(color[2] * k, 1), 1)
-PINE_GREENS = [(0.16, 0.48, 0.3), (0.2, 0.55, 0.28), (0.12, 0.4, 0.32)]
-LEAF_COLOURS = [(0.45, 0.75, 0.3), (0.95, 0.6, 0.2), (0.9, 0.4, 0.25), (0.65, 0.8, 0.25)]
-def pine(name, pos, height=1.0):
-    return obj(name, children=[
-        mesh("Trunk", "cylinder", (0, 1.5 * height, 0), (0.8, 3 * height, 0.8), (0.45, 0.3, 0.18, 1)),
-        mesh("Crown", "capsule", (0, 6 * height, 0), (3.6 * height, 5 * height, 3.6 * height), shade(rng.choice(PINE_GREENS) + (1,), 0.1)),
-    ], pos=r2(pos))
-def round_tree(name, pos, size=1.0):
-    return obj(name, children=[
-        mesh("Trunk", "cylinder", (0, 1.6 * size, 0), (0.7, 3.2 * size, 0.7), (0.5, 0.33, 0.2, 1)),
-        mesh("Crown", "sphere", (0, 4.6 * size, 0), (4.2 * size, 3.8 * size, 4.2 * size), shade(rng.choice(LEAF_COLOURS) + (1,), 0.08)),
-    ], pos=r2(pos))
-def island(name, centre, radius):
-    """A disc of grass on a rock, with a few trees, a bush and a boulder on top."""
-    items = [mesh("Grass", "cylinder", (0, -0.3, 0), (2 * radius, 0.6, 2 * radius), shade((0.42, 0.72, 0.36, 1), 0.08)),
-             mesh("Rock", "sphere", (0, -0.6 - 0.55 * radius, 0), (1.9 * radius, 1.4 * radius, 1.9 * radius), shade((0.55, 0.47, 0.42, 1), 0.1))]
-    for n in range(rng.randint(1, 3)):
-        angle, dist = rng.uniform(0, 2 * math.pi), rng.uniform(0, 0.55 * radius)
-        spot = (dist * math.cos(angle), 0, dist * math.sin(angle))
-        tree = pine if rng.random() < 0.55 else round_tree
-        items.append(tree("Tree%d" % n, spot, rng.uniform(0.7, 1.15)))
-    angle = rng.uniform(0, 2 * math.pi)
-    items.append(mesh("Bush", "sphere", (0.7 * radius * math.cos(angle), 0.3, 0.7 * radius * math.sin(angle)), (1.8, 1.2, 1.8), shade((0.3, 0.6, 0.3, 1), 0.15)))
-    angle += rng.uniform(1.5, 3.5)
-    boulder = rng.uniform(0.8, 1.6)
-    items.append(mesh("Boulder", "sphere", (0.75 * radius * math.cos(angle), 0.2, 0.75 * radius * math.sin(angle)), (boulder * 1.4, boulder, boulder * 1.2), shade((0.7, 0.68, 0.66, 1), 0.08)))
-    return obj(name, children=items, pos=r2(centre))
-def cloud(name, centre, size):
-    puffs = [mesh("Puff%d" % n, "sphere", (dx * size, dy * size, dz * size), (w * size, h * size, w * size), (1, 1, 1, 1))
-             for n, (dx, dy, dz, w, h) in enumerate([(0, 0, 0, 7, 4), (4.5, -0.6, 0.8, 5, 3.2), (-4.2, -0.8, -0.5, 5.5, 3), (1, 1.2, -1.5, 4.5, 3.4)])]
-    return obj(name, children=puffs, pos=r2(centre))
-
-islands, clouds = [], []
-for i in range(1, len(ANCHORS) - 1):
-    for side in (-1, 1):
-        lateral = side * rng.uniform(17, 23)
-        islands.append(island("Island%d%s" % (i, "L" if side < 0 else "R"), on_track(i, lateral, -1.5 - rng.uniform(0, 3)), rng.uniform(4.5, 6.5)))
-    # A second, farther and lower island on one side, every other anchor.
-    if i % 2 == 0:
-        side = rng.choice((-1, 1))
-        islands.append(island("Island%dFar" % i, on_track(i, side * rng.uniform(34, 46), -rng.uniform(8, 16)), rng.uniform(5, 8)))
-    side = rng.choice((-1, 1))
-    clouds.append(cloud("Cloud%d" % i, on_track(i, side * rng.uniform(28, 70), -rng.uniform(14, 40)), rng.uniform(0.8, 1.6)))
-
-# Meadows: wide hills of grass below the slide on both sides, near enough to show through the
-# haze that hides the valley floor, each with fields of other greens and a copse on top.
-def meadow(name, centre, radius):
-    items = [mesh("Hill", "sphere", (0, -0.45 * radius, 0), (2 * radius, 0.9 * radius, 1.6 * radius), shade((0.44, 0.72, 0.36, 1), 0.06)),
-             mesh("Cliff", "sphere", (0, -0.95 * radius, 0), (1.7 * radius, 1.1 * radius, 1.4 * radius), shade((0.6, 0.5, 0.42, 1), 0.08))]
-    for n in range(3):
-        angle, dist = rng.uniform(0, 2 * math.pi), rng.uniform(0, 0.45 * radius)
-        w = rng.uniform(0.3, 0.5) * radius
-        items.append(mesh("Field%d" % n, "cylinder", (dist * math.cos(angle), -0.02 * radius, dist * 0.8 * math.sin(angle)),
-                          (w * 1.4, 0.05 * radius, w), shade(rng.choice(FIELD_COLOURS) + (1,), 0.05), rot=[0, round(rng.uniform(0, 180), 1), 0]))
-    for n in range(rng.randint(2, 4)):
-        angle, dist = rng.uniform(0, 2 * math.pi), rng.uniform(0.2, 0.6) * radius
-        spot = (dist * math.cos(angle), 0.02 * radius, dist * 0.8 * math.sin(angle))
-        items.append((pine if n % 2 else round_tree)("Tree%d" % n, spot, rng.uniform(1.2, 1.8)))
-    return obj(name, children=items, pos=r2(centre))
-FIELD_COLOURS = [(0.36, 0.66, 0.34), (0.5, 0.76, 0.38), (0.62, 0.78, 0.36), (0.78, 0.76, 0.42), (0.3, 0.56, 0.32)]
-# The start stands on a hill of its own, seen below the grid before the first tap.
-meadows = [meadow("MeadowStart", (0, -20, 30), 36)]
-for i in range(0, len(ANCHORS)):
-    for side in (-1, 1):
-        radius = rng.uniform(18, 26)
-        meadows.append(meadow("Meadow%d%s" % (i, "L" if side < 0 else "R"),
-                              on_track(i, side * (0.5 * radius + rng.uniform(20, 28)), -rng.uniform(12, 20)), radius))
-
-# The valley floor's top lies at GROUND_TOP (the ground object of the race scene).
-GROUND_TOP = -329.0
-def on_floor(x, z, lift=0.0): return [round(x, 1), round(GROUND_TOP + lift, 2), round(z, 1)]
-FIELD_COLOURS = [(0.36, 0.66, 0.34), (0.5, 0.76, 0.38), (0.62, 0.78, 0.36), (0.78, 0.76, 0.42), (0.3, 0.56, 0.32)]
-valley = []
-for n in range(30):
-    x, z = rng.uniform(-420, 420), rng.uniform(-300, 2300)
-    w, d = rng.uniform(40, 140), rng.uniform(40, 160)
-    valley.append(mesh("Field%d" % n, "box", on_floor(x, z, 0.15 + 0.01 * (n % 10)), (w, 0.3, d), shade(rng.choice(FIELD_COLOURS) + (1,), 0.05), rot=[0, round(rng.uniform(0, 90), 1), 0]))
-for n in range(8):
-    x, z = rng.uniform(-380, 380), rng.uniform(-200, 2200)
-    r = rng.uniform(30, 70)
-    valley.append(mesh("Lake%d" % n, "cylinder", on_floor(x, z, 0.3), (2 * r, 0.4, 1.5 * r), (0.35, 0.62, 0.92, 1)))
-scenery = obj("Scenery", children=[obj("Islands", children=islands), obj("Clouds", children=clouds),
-                                   obj("Meadows", children=meadows), obj("Valley", children=valley)])
-
-level = {"objects": [obj("Track", children=[segment(i, s) for i, s in enumerate(SEGMENTS)]), finish, finish_line, hazards, scenery]}
-open("levels/track01.json", "w").write(compact(level,
-    "The first track: three segments winding downhill, the finish line with its parking spots, the hazards and the scenery."))
+import levels
 
 # ---------------------------------------------------------------------------------------------
 # AI car models: the player's models with an identity, a contact collider and a bump sound.
@@ -286,7 +89,7 @@ def player_marker():
 
 car = "/PlayerCar/Car"
 player_car = obj("PlayerCar", tag="Player", components=[
-    comp("PathFollower", trackPath="/TrackPath", endOfPathInstruction="Stop", speed=5, MaxSpeed=45, acclearionRate=9,
+    comp("PathFollower", endOfPathInstruction="Stop", speed=5, MaxSpeed=45, acclearionRate=9,
          tobogganWidth=11, ejectionThresold=0.9, ejectionForce=4, flyingSpeed=22, fallSpeed=0, startDistance=4,
          backLight1=car+"/BackLight1", backLight2=car+"/BackLight2", skidMark1=car+"/SkidMark1", skidMark2=car+"/SkidMark2",
          warpEffect=car+"/Warp", spark=car+"/Spark", dropspark=car+"/DropSpark", nos=car+"/Nos", dust=car+"/Dust",
@@ -319,19 +122,22 @@ OPPONENT_NAMES = ["Fox", "Panda", "Frog", "Penguin"]
 # The same pictures as the menu's characters of those names.
 OPPONENT_PICTURES = ["circle_orange", "circle_white", "circle_green", "circle_navy"]
 # The starting grid: (start distance, lane) of AiCar1..5; the player starts at 4 on the centre line.
-GRID = [(16, -0.45), (16, 0.45), (10, -0.5), (10, 0.5), (22, 0.0)]
+# One car every 6 units and the lanes alternating: the cars stand on the centre line for the frame
+# in which the level comes in, and no car's bumpers may reach another's then or in the first
+# seconds of the race (a rear bumper touched doubles that car's speed for a second).
+GRID = [(22, -0.5), (28, 0.5), (10, -0.5), (16, 0.5), (34, -0.2)]
 def ai_car(n, start, lane):
     name = "AiCar%d" % n
-    body = "/%s/Car" % name
+    body = "/AI/%s/Car" % name
     return obj(name, components=[
-        comp("AIPathFollower", trackPath="/TrackPath", MaxSpeed=44, startDistance=start, deviation=lane, ejectionThresold=0.9,
+        comp("AIPathFollower", MaxSpeed=44, startDistance=start, deviation=lane, ejectionThresold=0.9,
              backLight1=body+"/BackLight1", backLight2=body+"/BackLight2", spark=body+"/Spark", dropspark=body+"/DropSpark",
              nos=body+"/Nos", dust=body+"/Dust", fire=body+"/Fire"),
         comp("AI", deviationChangeTimeRange=[2, 4], dragControl=1, _marginFromEjection=0.25, player="/PlayerCar",
              Aicars=[{"template":"../prefabs/ai_car_%d.json"%i} for i in range(4)], aiAnimalsNames=OPPONENT_NAMES,
              aiAnimalsAvatars=OPPONENT_PICTURES, spawnPoint=body+"/SpawnPoint"),
         # The label rides on the car's body, which moves across the track, not on the centre line.
-        comp("DistanceCounter", text="/%s/Car/RankLabel" % name),
+        comp("DistanceCounter", text="/AI/%s/Car/RankLabel" % name),
     ], children=[
         obj("Car", tag="Ai", layer=CAR_LAYER, components=[
             comp("BoxCollider", isTrigger=False, size=[1.8,1.2,2.8], center=[0,0.6,0]),
@@ -339,7 +145,7 @@ def ai_car(n, start, lane):
         ], children=[obj("SpawnPoint")] + body_effects() + [
             obj("Fire",[comp("ParticleEffect",kind="nitro",loop=True,playOnAwake=True,emissionRate=60,startColor=[1,0.45,0.1,1],startSize=0.5,startSpeed=4,lifetime=0.35)],pos=[0,0.8,-1.2],active=False),
             rank_label(["1st", "2nd", "3rd", "4th", "5th", "6th"][n]),
-        ] + with_movements(bumpers("Bumper"), "/" + name)),
+        ] + with_movements(bumpers("Bumper"), "/AI/" + name)),
     ])
 ai_cars = [ai_car(n + 1, s, lane) for n, (s, lane) in enumerate(GRID)]
 
@@ -468,31 +274,19 @@ camera = obj("RaceCamera", tag="MainCamera", pos=[0,6,-12], components=[
     comp("CameraManagement", virtualCamera="/RaceCamera", cameraNoise="/RaceCamera", followRig="/RaceCamera"),
 ])
 
-scene = {"include": ["../levels/track01.json"], "objects": [
-    obj("GameManager", [comp("GameManager", Paths=["/Track/Segment1","/Track/Segment2","/Track/Segment3"], finish="/Finish",
-                             path="/TrackPath", cameraManagement="/RaceCamera", motionBlur="/RaceCamera", playerPathFollower="/PlayerCar",
-                             aIPathFollower=["/AiCar%d" % n for n in range(1, 6)])]),
-    obj("RaceManager", [comp("RaceManager", allDistance=["/PlayerCar"] + ["/AiCar%d" % n for n in range(1, 6)], isTutorial=False)]),
-    obj("TrackPath", [comp("TrackPath")]),
-    obj("TrackSurface", layer=9, components=[comp("MeshCollider"), comp("MeshRenderer", color=[0.92,0.95,1,1]),
-                                             comp("TrackSurface", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, crossSections=8, step=2.5)]),
-    # Paint on the track: the slide's panels in two tints of ice, dashed lane stripes over them,
-    # and coloured bands along both rims.
-    obj("TrackPanels", [comp("MeshRenderer", color=[0.84,0.9,0.99,1]),
-                        comp("TrackMarkings", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, lanes=[0],
-                             stripeWidth=13.5, dashLength=9, gapLength=9, lift=0.015, crossSections=8,
-                             meshName="trackPanels")]),
-    obj("LaneStripes", [comp("MeshRenderer", color=[0.62,0.76,0.95,1]),
-                        comp("TrackMarkings", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, lanes=[-0.33, 0.33],
-                             stripeWidth=0.3, dashLength=4, gapLength=5, lift=0.03, meshName="laneStripes")]),
-    # The slide's walls along both rims, and its body below them.
-    obj("TrackWalls", [comp("MeshRenderer", color=[0.3,0.62,0.98,1]),
-                       comp("TrackWalls", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, wallHeight=0.7, thickness=0.5,
-                            skirtDepth=2.2, step=2.5)]),
-    obj("TrackEdges", [comp("MeshRenderer", color=[0.95,0.35,0.4,1]),
-                       comp("TrackMarkings", trackPath="/TrackPath", halfWidth=8, rimHeight=0.9, lanes=[-0.93, 0.93],
-                            stripeWidth=0.7, dashLength=3, gapLength=3, meshName="trackEdges")]),
-    player_car] + ai_cars + [camera, canvas,
+# The levels: one inactive object per level (its track, hazards and scenery), and the shared rig
+# that every level drives: the player's car, the AI cars, the game canvas and the environment,
+# inactive too until the level handler has picked the level.
+RIG = dict(player="/PlayerCar", ai=["/AI/AiCar%d" % n for n in range(1, 6)], race_manager="/RaceManager",
+           camera="/RaceCamera", ground="/Env/Ground")
+level_files = levels.write_levels(RIG)[0]
+player_car["active"] = False
+canvas["active"] = False
+
+scene = {"include": level_files, "objects": [
+    levels.handler(len(level_files), RIG),
+    obj("RaceManager", [comp("RaceManager", allDistance=["/PlayerCar"] + RIG["ai"], isTutorial=False)]),
+    player_car, obj("AI", children=ai_cars, active=False), camera, canvas,
     # The race music; contacts between cars duck it for a moment.
     obj("track", [comp("AudioSource", clip="musicLoop", loop=True, playOnAwake=True, volume=0.5)]),
     # The countdown's beeps, the player's launches and landings, the slide's rumble, and the clicks
@@ -506,13 +300,16 @@ scene = {"include": ["../levels/track01.json"], "objects": [
     ]),
     obj("UiSounds", [comp("ButtonClickSound", buttons="/GameCanvas", audio="/UiSounds"),
                      comp("AudioSource", playOnAwake=False, volume=0.7)]),
-    obj("Sun", pos=[0,0,0], rot=[50,-30,0]),
-    # The ground far below the track: a car that falls off lands here, and the race is lost.
-    obj("Ground", [comp("MeshRenderer", mesh="box", color=[0.45,0.74,0.42,1]),
-                   comp("BoxCollider", isTrigger=False, size=[1,1,1]),
-                   comp("BoxCollider", isTrigger=True, size=[1,30,1], center=[0,15,0]),
-                   comp("AudioSource", clip="whoosh", playOnAwake=False),
-                   comp("Ground", playerAudio="/Ground")], pos=[0,-330,1000], scale=[3000,2,4200]),
+    # The environment every level shares: the sun, and the ground far below the track: a car that
+    # falls off lands on it, and the race is lost.
+    obj("Env", children=[
+        obj("Sun", pos=[0,0,0], rot=[50,-30,0]),
+        obj("Ground", [comp("MeshRenderer", mesh="box", color=[0.45,0.74,0.42,1]),
+                       comp("BoxCollider", isTrigger=False, size=[1,1,1]),
+                       comp("BoxCollider", isTrigger=True, size=[1,30,1], center=[0,15,0]),
+                       comp("AudioSource", clip="whoosh", playOnAwake=False),
+                       comp("Ground", playerAudio="/Env/Ground")], pos=[0,-330,1000], scale=[3000,2,4200]),
+    ], active=False),
 ]}
-lobby_ui.add_to_race(scene, canvas, ["/AiCar%d" % n for n in range(1, 6)])
-open("scenes/gameplay.json","w").write(compact(scene,"The race: one track, six cars, the race camera and the game canvas."))
+lobby_ui.add_to_race(scene, canvas, ["/AI/AiCar%d" % n for n in range(1, 6)])
+open("scenes/gameplay.json","w").write(compact(scene,"The race: every level's track (one is kept), six cars, the race camera and the game canvas."))

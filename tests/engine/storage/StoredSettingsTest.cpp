@@ -208,6 +208,28 @@ TEST_F(StoredSettingsTest, ValuesSurviveClosingAndReopening) {
   EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
 }
 
+TEST_F(StoredSettingsTest, APinnedKeyReadsItsPinForTheRunAndTheFileKeepsItsValue) {
+  {
+    StoredSettings store(file_);
+    store.SetInt("CurrentLevel", 5);
+    store.Pin("CurrentLevel", 9);
+    EXPECT_TRUE(store.IsPinned("CurrentLevel"));
+    EXPECT_FALSE(store.IsPinned("Coins"));
+    store.SetInt("CurrentLevel", 10);  // finishing the picked level
+    store.SetString("CurrentLevel", "ten");
+    store.SetInt("Coins", 30);  // other keys are written as ever
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 9);
+    EXPECT_EQ(store.GetInt("Coins"), 30);
+    store.Pin("Fresh", 2);  // a key the file does not hold yet
+    EXPECT_EQ(store.GetInt("Fresh"), 2);
+  }
+  StoredSettings reopened(file_);
+  EXPECT_EQ(reopened.GetInt("CurrentLevel"), 5);
+  EXPECT_EQ(reopened.GetInt("Coins"), 30);
+  EXPECT_FALSE(reopened.HasKey("Fresh"));
+  EXPECT_FALSE(reopened.IsPinned("CurrentLevel"));
+}
+
 TEST_F(StoredSettingsTest, DefaultFallbacksAreZeroAndEmptyText) {
   StoredSettings store(file_);
   store.SetString("Text", "abc");

@@ -468,6 +468,19 @@ TEST_F(Pause, AResumeDuringThePanelFadeEndsTheFade) {
   EXPECT_EQ(ads.requests, 0);
 }
 
+TEST_F(Pause, OnTheTutorialLevelATouchElsewhereDoesNotJerkTheCar) {
+  rig.player->isTutorial = true;
+  Lift();
+  const float target = rig.player->targetDeviation;
+  rig.PushPointer(PointerEvent::Down, 900);
+  rig.Frames(1);
+  EXPECT_FLOAT_EQ(rig.player->targetDeviation, target);
+  EXPECT_FALSE(rig.player->isPausing);
+  rig.PushPointer(PointerEvent::Move, 960);
+  rig.Frames(1);
+  EXPECT_GT(rig.player->targetDeviation, target) << "the drag from there steers";
+}
+
 TEST_F(Pause, TheTutorialLevelTakesNoTouchAsAResume) {
   Lift();
   rig.player->isTutorial = true;
