@@ -22,7 +22,7 @@ desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 [ -x "$exe" ] || fail "no executable at $exe"
 for file in content/scenes/loading.json content/scenes/gameplay.json \
-  content/scenes/player_selection.json content/levels/track01.json fonts/DejaVuSans.ttf \
+  content/scenes/player_selection.json content/levels/level01.json content/levels/level15.json fonts/DejaVuSans.ttf \
   fonts/Comfortaa-Regular.ttf; do
   [ -s "$prefix/share/toboggan/$file" ] || fail "missing share/toboggan/$file"
 done
