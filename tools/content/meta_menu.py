@@ -65,18 +65,20 @@ ANIMALS = [("Cow", "cow", _cow), ("Sheep", "sheep", _sheep), ("Duck", "duck", _d
 
 CP = C + "/ClaimPanel"
 def _claim_panel():
+    # The window sits below the medium rectangle that shows at the top centre with each animal
+    # and above the banner strip, so that no ad covers the title or the claim button.
     window = CP + "/Window"
     return obj("ClaimPanel", [rect((0, 0), (1, 1)), comp("Image", color=[0.05, 0.08, 0.15, 0.9])], [
-        obj("Window", [rect((0.5, 0.5), (0.5, 0.5), (0, 160), (900, 1180)), comp("Image", sprite="panel", color=WHITE)], [
-            _label("Title", (0.5, 1), (0, -90), (820, 110), "NEW FRIENDS!", 84),
-            _label("Hint", (0.5, 1), (0, -180), (820, 60), "claim every animal, one at a time", 40, color=[0.13, 0.17, 0.32, 0.7]),
-            obj("Stage", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (600, 560)), comp("Image", sprite="circle", color=[0.85, 0.93, 1, 1])]),
-        ] + [obj("Animal%d" % i, [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (800, 800)), comp("Animator", defaultState="Idle")],
+        obj("Window", [rect((0.5, 0.5), (0.5, 0.5), (0, -315), (900, 990)), comp("Image", sprite="panel", color=WHITE)], [
+            _label("Title", (0.5, 1), (0, -70), (820, 100), "NEW FRIENDS!", 72),
+            _label("Hint", (0.5, 1), (0, -145), (820, 56), "claim every animal, one at a time", 36, color=[0.13, 0.17, 0.32, 0.7]),
+            obj("Stage", [rect((0.5, 0.5), (0.5, 0.5), (0, 30), (440, 420)), comp("Image", sprite="circle", color=[0.85, 0.93, 1, 1])]),
+        ] + [obj("Animal%d" % i, [rect((0.5, 0.5), (0.5, 0.5), (0, 30), (600, 600)), comp("Animator", defaultState="Idle")],
                  make(), active=False)
              for i, (_, _, make) in enumerate(ANIMALS)] + [
-            obj("NameBadge", [rect((0.5, 0), (0.5, 0), (0, 330), (520, 110)), comp("Image", sprite="pill", color=[0.9, 0.94, 1, 1])], [
-                obj("Name", [rect((0, 0), (1, 1)), comp("Text", text="", fontSize=72, color=INK, alignment="MiddleCenter")])]),
-            _button("ClaimButton", (0.5, 0), (0, 170), (520, 140), "pill_green", "CLAIM", 80),
+            obj("NameBadge", [rect((0.5, 0), (0.5, 0), (0, 250), (480, 96)), comp("Image", sprite="pill", color=[0.9, 0.94, 1, 1])], [
+                obj("Name", [rect((0, 0), (1, 1)), comp("Text", text="", fontSize=64, color=INK, alignment="MiddleCenter")])]),
+            _button("ClaimButton", (0.5, 0), (0, 110), (480, 120), "pill_green", "CLAIM", 72),
         ]),
     ])
 
