@@ -37,7 +37,15 @@ struct StartedRace {
     if (engine::GameObject* root = world.Find("PlayerCar"))
       car = engine::Ref<game::PathFollower>(root->GetComponent<game::PathFollower>());
     world.RunFrames(30, kFrame);
+    // The finger touches once the match-making screen has closed, as a player's does.
+    for (int frame = 0; frame < 600 && OnMatchMakingScreen(); ++frame)
+      world.Step(kFrame);
     runtime.input().Push(engine::PointerEvent::Down, {540, 960});
+  }
+
+  static bool OnMatchMakingScreen() {
+    const game::GameCanvasControl* canvas = game::GameCanvasControl::Instance.get();
+    return canvas && canvas->isOnMultiplayerScreen;
   }
 
   // Drags the finger slowly across the middle of the screen and back, like a steering player;
