@@ -400,6 +400,25 @@ void UiRenderer::AddText(std::string_view text, float size, TextAnchor alignment
     batch.AddGlyph(toClip, glyph, color, kWeight);
 }
 
+float UiRenderer::FitTextSize(std::string_view text, float size, TextAnchor alignment,
+                              const Rect& rect, bool wrap) {
+  if (!font_ || text.empty() || size <= 0.0f) return size;
+  // Each step takes a tenth off: a dozen steps reach a quarter of the size.
+  constexpr float kStep = 0.9f;
+  constexpr float kSmallest = 0.25f;
+  const float smallest = size * kSmallest;
+  for (float s = size; s >= smallest; s *= kStep) {
+    glyphs_.clear();
+    layouter_.Layout(*font_, text, s, alignment, rect, wrap, glyphs_);
+    const bool inside = std::all_of(glyphs_.begin(), glyphs_.end(), [&rect](const GlyphQuad& g) {
+      return g.x0 >= rect.x && g.y0 >= rect.y && g.x1 <= rect.x + rect.width &&
+             g.y1 <= rect.y + rect.height;
+    });
+    if (inside) return s;
+  }
+  return smallest;
+}
+
 void UiRenderer::AddLabels(const UiSystem& ui, Vector2 screenSize, UiBatch& batch) {
   const glm::mat4 toClip = ScreenUpToClip(screenSize);
   for (const ImmediateLabel& label : ui.labels()) {
