@@ -406,15 +406,16 @@ float UiRenderer::FitTextSize(std::string_view text, float size, TextAnchor alig
   // Each step takes a tenth off: a dozen steps reach a quarter of the size.
   constexpr float kStep = 0.9f;
   constexpr float kSmallest = 0.25f;
+  // Rounding slack, as a share of the em size.
+  constexpr float kSlack = 0.02f;
   const float smallest = size * kSmallest;
   for (float s = size; s >= smallest; s *= kStep) {
     glyphs_.clear();
-    layouter_.Layout(*font_, text, s, alignment, rect, wrap, glyphs_);
-    const bool inside = std::all_of(glyphs_.begin(), glyphs_.end(), [&rect](const GlyphQuad& g) {
-      return g.x0 >= rect.x && g.y0 >= rect.y && g.x1 <= rect.x + rect.width &&
-             g.y1 <= rect.y + rect.height;
-    });
-    if (inside) return s;
+    const Rect inked = layouter_.Layout(*font_, text, s, alignment, rect, wrap, glyphs_).bounds;
+    const float slack = s * kSlack;
+    if (inked.y >= rect.y - slack && inked.y + inked.height <= rect.y + rect.height + slack &&
+        inked.x >= rect.x - slack && inked.x + inked.width <= rect.x + rect.width + slack)
+      return s;
   }
   return smallest;
 }

@@ -63,8 +63,8 @@ class UiRenderer {
   // With an outline colour (alpha above 0) every glyph is first drawn thickened in that colour.
   void AddText(std::string_view text, float size, TextAnchor alignment, const Rect& rect, bool wrap,
                Color color, const glm::mat4& toClip, UiBatch& batch, Color outline = Color::clear);
-  // The largest em size up to `size` at which `text`, laid out in `rect`, stays inside it (glyph
-  // quads included); a smaller size for text too long for its box, never below a quarter.
+  // The largest em size up to `size` at which `text`, laid out in `rect`, keeps its inked block
+  // of lines inside it: a smaller size for text too long for its box, never below a quarter.
   float FitTextSize(std::string_view text, float size, TextAnchor alignment, const Rect& rect,
                     bool wrap);
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/render/Font.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/services/AdOverlayLayout.h"
 
@@ -50,6 +52,47 @@ TEST(AdOverlayPainterTest, AdViewsStayInsideTheirFrames) {
         EXPECT_LE(worst, 0.5f) << "pixels outside the frame";
       }
     }
+  }
+}
+
+struct FitCase {
+  const char* text;
+  float size;
+  Rect box;
+  bool keepsSize;
+};
+
+// Text that fits its box keeps its size (a block of several wrapped lines included); text too
+// long for it comes out smaller, and then fits.
+TEST(AdOverlayPainterTest, TextIsSetSmallerOnlyWhenItDoesNotFit) {
+  const Font* font = Font::Default();
+  ASSERT_NE(font, nullptr);
+  UiRenderer text(font);
+  const FitCase cases[] = {
+      {"Accept", 18, {0, 0, 136, 50}, true},
+      {"This app and its advertising partners use data from this device to show you ads and to "
+       "measure them. May we use it? Your answer is kept on this device.",
+       15,
+       {0, 0, 280, 140},
+       true},
+      {"Snow Drift Rally", 24, {0, 0, 120, 36}, false},
+      {"Collect every racer on the ice", 13, {0, 0, 276, 12}, false},
+  };
+  TextLayouter layouter;
+  std::vector<GlyphQuad> glyphs;
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const float fitted = text.FitTextSize(c.text, c.size, TextAnchor::MiddleCenter, c.box, true);
+    if (c.keepsSize) {
+      EXPECT_FLOAT_EQ(fitted, c.size);
+      continue;
+    }
+    EXPECT_LT(fitted, c.size);
+    const Rect inked =
+        layouter.Layout(*font, c.text, fitted, TextAnchor::MiddleCenter, c.box, true, glyphs)
+            .bounds;
+    EXPECT_LE(inked.height, c.box.height + fitted * 0.05f);
+    EXPECT_LE(inked.width, c.box.width + fitted * 0.05f);
   }
 }
 
