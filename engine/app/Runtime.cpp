@@ -110,6 +110,13 @@ Runtime::Runtime(const RuntimeOptions& options)
       urls.push_back(Value(std::move(url)));
     return Value(std::move(urls));
   });
+  // The banners and medium rectangles on screen now, by ad unit, in creation order.
+  AddRecordSource("ads.views", [this] {
+    Value::List units;
+    for (const AdOverlayState::View& view : ads_.overlay().views)
+      if (view.shown && view.loaded) units.push_back(Value(view.adUnitId));
+    return Value(std::move(units));
+  });
   // What the game reported, read back from the telemetry file: analytics event names, and the
   // attribution reports ("revenue <platform> <currency> <amount>" for ad revenue).
   AddRecordSource("analytics", [this] { return TakeTelemetry(0); });

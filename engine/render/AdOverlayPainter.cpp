@@ -50,12 +50,19 @@ void AdOverlayPainter::AddBox(const Rect& screenRect, UiShape shape, float radiu
 void AdOverlayPainter::AddLabel(std::string_view label, float size, TextAnchor anchor,
                                 const Rect& screenRect, Color color, UiRenderer& text,
                                 UiBatch& batch, Color outline) {
-  text.AddText(label, size, anchor, Up(screenRect), true, color, toClip_, batch, outline);
+  // A creative's text keeps to its box: a long title is set smaller rather than spill out.
+  const Rect box = Up(screenRect);
+  const float fitted = text.FitTextSize(label, size, anchor, box, true);
+  text.AddText(label, fitted, anchor, box, true, color, toClip_, batch, outline);
 }
 
 void AdOverlayPainter::Build(const LocalAdNetwork& ads, Vector2 screenSize, UiRenderer& text,
                              UiBatch& batch) {
-  const AdOverlayState& state = ads.overlay();
+  Build(ads.overlay(), screenSize, text, batch);
+}
+
+void AdOverlayPainter::Build(const AdOverlayState& state, Vector2 screenSize, UiRenderer& text,
+                             UiBatch& batch) {
   screen_ = screenSize;
   toClip_ = ScreenUpToClipSpace(screenSize);
   unit_ = AdOverlayLayout(screenSize).unit;

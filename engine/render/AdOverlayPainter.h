@@ -13,6 +13,7 @@ class UiRenderer;
 class AdOverlayPainter {
  public:
   void Build(const LocalAdNetwork& ads, Vector2 screenSize, UiRenderer& text, UiBatch& batch);
+  void Build(const AdOverlayState& state, Vector2 screenSize, UiRenderer& text, UiBatch& batch);
 
  private:
   void AddFullScreen(const AdOverlayState::FullScreen& ad, UiRenderer& text, UiBatch& batch);

@@ -400,6 +400,26 @@ void UiRenderer::AddText(std::string_view text, float size, TextAnchor alignment
     batch.AddGlyph(toClip, glyph, color, kWeight);
 }
 
+float UiRenderer::FitTextSize(std::string_view text, float size, TextAnchor alignment,
+                              const Rect& rect, bool wrap) {
+  if (!font_ || text.empty() || size <= 0.0f) return size;
+  // Each step takes a tenth off: a dozen steps reach a quarter of the size.
+  constexpr float kStep = 0.9f;
+  constexpr float kSmallest = 0.25f;
+  // Rounding slack, as a share of the em size.
+  constexpr float kSlack = 0.02f;
+  const float smallest = size * kSmallest;
+  for (float s = size; s >= smallest; s *= kStep) {
+    glyphs_.clear();
+    const Rect inked = layouter_.Layout(*font_, text, s, alignment, rect, wrap, glyphs_).bounds;
+    const float slack = s * kSlack;
+    if (inked.y >= rect.y - slack && inked.y + inked.height <= rect.y + rect.height + slack &&
+        inked.x >= rect.x - slack && inked.x + inked.width <= rect.x + rect.width + slack)
+      return s;
+  }
+  return smallest;
+}
+
 void UiRenderer::AddLabels(const UiSystem& ui, Vector2 screenSize, UiBatch& batch) {
   const glm::mat4 toClip = ScreenUpToClip(screenSize);
   for (const ImmediateLabel& label : ui.labels()) {

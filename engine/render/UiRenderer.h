@@ -63,6 +63,10 @@ class UiRenderer {
   // With an outline colour (alpha above 0) every glyph is first drawn thickened in that colour.
   void AddText(std::string_view text, float size, TextAnchor alignment, const Rect& rect, bool wrap,
                Color color, const glm::mat4& toClip, UiBatch& batch, Color outline = Color::clear);
+  // The largest em size up to `size` at which `text`, laid out in `rect`, keeps its inked block
+  // of lines inside it: a smaller size for text too long for its box, never below a quarter.
+  float FitTextSize(std::string_view text, float size, TextAnchor alignment, const Rect& rect,
+                    bool wrap);
 
  private:
   void AddTree(const Transform& node, const glm::mat4& canvasToClip, UiBatch& batch);

@@ -319,6 +319,7 @@ bool LocalAdNetwork::CloseFullScreen() {
   const Showing closed = *showing_;
   showing_.reset();
   overlay_.fullScreen.reset();
+  if (std::exchange(consentWaiting_, false)) overlay_.consentDialog = true;
   if (closed.placement) {
     FullScreenPlacement& placement = *closed.placement;
     placement.state = FullScreenPlacement::State::Idle;
@@ -650,6 +651,12 @@ void LocalAdNetwork::LoadAndShowConsentFormIfRequired(std::function<void(AdSdkEr
     return;
   }
   consentDismissed_ = std::move(onDismissed);
+  // The dialog takes every touch: over a full-screen ad it would leave that ad's close button
+  // out of reach. It opens once the ad is closed.
+  if (showing_) {
+    consentWaiting_ = true;
+    return;
+  }
   overlay_.consentDialog = true;
 }
 

@@ -252,6 +252,7 @@ class LocalAdNetwork final : public AdMediationService,
   ConsentStatus consentStatus_ = ConsentStatus::Unknown;
   std::optional<bool> consentAnswer_;  // remembered: accepted or declined
   std::function<void(AdSdkError)> consentDismissed_;
+  bool consentWaiting_ = false;  // the dialog was asked for over a full-screen ad
   bool previewConsent_ = false;  // the dialog on screen is a preview: its answer is not kept
 };
 

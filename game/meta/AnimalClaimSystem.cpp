@@ -63,6 +63,7 @@ void AnimalClaimSystem::ShowRectBannerByIndex(int index) {
   AdPort& ads = Ads::Get("the medium rectangle beside a claimed animal");
   ads.HideRect();
   ads.HideRect2();
+  showingRects_ = true;
   if ((index & 1) != 0) {
     ads.ShowRect2();
   } else {
@@ -154,11 +155,26 @@ void AnimalClaimSystem::OnClaim() {
 void AnimalClaimSystem::Finish() {
   AdPort& ads = Ads::Get("the banner after the last claimed animal");
   ads.ShowBanner();
-  ads.HideRect2();
+  // Either rectangle may be the one up with the last animal: neither outlives the panel.
+  HideRects(ads);
   SavedState::Write(world(), SavedState::kIsClaimReward, 1);
   Show(player, true);
   HideEveryAnimal();
   Show(panel, false);
+}
+
+void AnimalClaimSystem::OnDestroy() {
+  // The menu goes (a race starts) while the sequence is still up: its rectangles go with it,
+  // or they would stay on the race and keep paying refreshes. Nothing to ask when the ad
+  // controller is already gone.
+  if (!showingRects_) return;
+  if (AdPort* ads = Ads::Live()) HideRects(*ads);
+}
+
+void AnimalClaimSystem::HideRects(AdPort& ads) {
+  ads.HideRect();
+  ads.HideRect2();
+  showingRects_ = false;
 }
 
 void AnimalClaimSystem::HideEveryAnimal() {

@@ -18,6 +18,8 @@ class Text;
 
 namespace game {
 
+class AdPort;
+
 // The main menu's welcome gift: a panel presents the animals one after another, each popping in
 // with its name and voice, and the player claims each with the claim button. Every claim is
 // reported to analytics and stored, so the sequence picks up where it stopped on the next visit;
@@ -48,6 +50,7 @@ class AnimalClaimSystem final : public engine::Component {
   int currentIndex = 0;
 
   void Start() override;
+  void OnDestroy() override;
 
   void ShowAnimal(int index);
   void PlayAnimalSound(int index);
@@ -61,6 +64,9 @@ class AnimalClaimSystem final : public engine::Component {
  private:
   void HideEveryAnimal();
   void Finish();
+  void HideRects(AdPort& ads);
+
+  bool showingRects_ = false;  // a medium rectangle was asked for and not hidden since
 };
 
 }  // namespace game

@@ -518,6 +518,37 @@ TEST_P(ConsentAnswer, IsAskedOnceAndRememberedAcrossLaunches) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConsentAnswer, ::testing::Bool());
 
+// The consent form asked for while an app-open ad is up waits for it: a tap on the ad's close
+// button closes the ad (the modal dialog would take it otherwise), and the dialog opens then.
+TEST(LocalAdNetwork, ConsentAskedOverAnAppOpenAdWaitsUntilItCloses) {
+  Rig rig(Latency(0.2f));
+  rig.ads.Initialize([] {});
+  rig.Run(0.5f);
+  std::shared_ptr<AppOpenAd> held;
+  rig.ads.LoadAppOpenAd("open", [&](std::shared_ptr<AppOpenAd> ad, AdSdkError) { held = ad; });
+  rig.Run(0.5f);
+  ASSERT_TRUE(held);
+  held->Show();
+  rig.ads.RequestConsentInfoUpdate({}, [](AdSdkError) {});
+  rig.Run(0.4f);
+  ASSERT_EQ(rig.ads.consentStatus(), ConsentStatus::Required);
+  int dismissed = 0;
+  rig.ads.LoadAndShowConsentFormIfRequired([&](AdSdkError) { ++dismissed; });
+  rig.Run(rig.ads.settings().appOpenCloseDelaySeconds + 0.2f);
+  EXPECT_FALSE(rig.ads.overlay().consentDialog);
+  const Vector2 close = Centre(AdOverlayLayout(rig.ads.screenSize()).closeButton);
+  rig.ads.TakePointer(true, true, false, close);
+  rig.ads.TakePointer(false, false, true, close);
+  EXPECT_FALSE(rig.ads.fullScreenShowing()) << "the close button was in reach";
+  EXPECT_TRUE(rig.ads.overlay().consentDialog);
+  const Vector2 accept = Centre(AdOverlayLayout(rig.ads.screenSize()).acceptButton);
+  rig.ads.TakePointer(true, true, false, accept);
+  rig.ads.TakePointer(false, false, true, accept);
+  rig.Run(0.1f);
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_TRUE(rig.ads.CanRequestAds());
+}
+
 TEST(LocalAdNetwork, UnreadableConsentFileAsksAgainAndResetForgets) {
   ScratchDirectory folder("toboggan-consent");
   AdNetworkSettings s = Latency(0.1f);

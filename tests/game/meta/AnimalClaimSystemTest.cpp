@@ -172,12 +172,28 @@ TEST(AnimalClaimSystemTest, TheSequenceShowsEachAnimalWithItsAdsAndClosesForGood
   menu.ClaimAndWait();
   EXPECT_EQ(menu.analytics->events,
             (Lines{"Index 0 Name: Cow", "Index 1 Name: Sheep", "Index 2 Name: Duck"}));
-  EXPECT_EQ(menu.ads->Take(), (Lines{"ShowBanner", "HideRect2"}));
+  // The last animal (an even one) had the first rectangle up: both go with the panel.
+  EXPECT_EQ(menu.ads->Take(), (Lines{"ShowBanner", "HideRect", "HideRect2"}));
   EXPECT_EQ(menu.Stored(SavedState::kClaimIndex), 3);
   EXPECT_EQ(menu.Stored(SavedState::kIsClaimReward), 1);
   EXPECT_TRUE(menu.player->activeSelf());
   EXPECT_FALSE(menu.panel->activeSelf());
   EXPECT_EQ(menu.Shown(), -1);
+}
+
+// Leaving the menu (a race starts) while the sequence is up takes its rectangles down; a
+// finished sequence has none up and asks for nothing.
+TEST(AnimalClaimSystemTest, LeavingTheMenuTakesTheRectanglesDown) {
+  for (const bool finished : {false, true}) {
+    SCOPED_TRACE(finished);
+    ClaimMenu menu;
+    SavedState::Write(*menu.game.world, SavedState::kIsClaimReward, finished ? 1 : 0);
+    menu.Open();
+    menu.ads->Take();
+    menu.game.world->Destroy(menu.claim->gameObject());
+    menu.Run(kDt);
+    EXPECT_EQ(menu.ads->Take(), finished ? Lines{} : (Lines{"HideRect", "HideRect2"}));
+  }
 }
 
 TEST(AnimalClaimSystemTest, TheNextVisitResumesAtTheStoredAnimal) {
