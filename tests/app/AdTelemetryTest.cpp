@@ -1,59 +1,33 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/storage/DataDirectory.h"
+#include "tests/app/TobogganProcess.h"
+
 namespace {
 
-// Runs the built game with `arguments` and returns its standard output lines.
-std::vector<std::string> Toboggan(const std::string& arguments, int& exitCode) {
-  const std::string command = std::string(TOBOGGAN_EXECUTABLE) + " " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  char buffer[1024];
-  while (pipe && fgets(buffer, sizeof buffer, pipe))
-    text += buffer;
-  exitCode = pipe ? pclose(pipe) : -1;
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
-struct Folder {
-  Folder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "toboggan-adtelemetry-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
+using app::process_test::OutputLines;
 
 // Races in a row go through the interstitial between them, watched headless; the telemetry file
 // then holds each impression once, with the revenue the network paid for it and one matching
 // revenue report, and the summary adds the revenue up per ad format.
 TEST(AdTelemetryTest, EachImpressionIsRecordedOnceWithItsRevenueAndSummedPerFormat) {
-  Folder folder;
-  const std::string dataDir = "--data-dir " + folder.path.string();
+  const engine::ScratchDirectory folder("toboggan-adtelemetry");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string dataDir = "--data-dir " + folder.path().string();
   int code = -1;
-  Toboggan("race --races 3 --seed 3 --ad-watch end --ad-fill 1 --ad-latency 0.1 " + dataDir, code);
+  OutputLines("race --races 3 --seed 3 --ad-watch end --ad-fill 1 --ad-latency 0.1 " + dataDir,
+              code);
   ASSERT_EQ(code, 0);
 
-  const std::vector<std::string> rows = Toboggan("telemetry " + dataDir, code);
+  const std::vector<std::string> rows = OutputLines("telemetry " + dataDir, code);
   ASSERT_EQ(code, 0);
   const std::regex impression(
       R"re(\S+ analytics "ad_impression" \{.*"ad_format":"(\w+)","value":([\d.e-]+),"currency":"USD"\})re");
@@ -79,7 +53,7 @@ TEST(AdTelemetryTest, EachImpressionIsRecordedOnceWithItsRevenueAndSummedPerForm
   EXPECT_EQ(perFormat.count("INTER"), 1u);
   EXPECT_EQ(reported, paid) << "one revenue report for each impression, with the same amount";
 
-  const std::vector<std::string> summary = Toboggan("telemetry --summary " + dataDir, code);
+  const std::vector<std::string> summary = OutputLines("telemetry --summary " + dataDir, code);
   ASSERT_EQ(code, 0);
   for (const auto& [format, totals] : perFormat) {
     const std::string line =

@@ -1,30 +1,17 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/storage/DataDirectory.h"
+#include "tests/app/TobogganProcess.h"
+
 namespace {
 
-// Runs the built game headless and returns its standard output lines.
+// Runs the built game's headless race and returns its standard output lines.
 std::vector<std::string> Race(const std::string& arguments, int& exitCode) {
-  const std::string command =
-      std::string(TOBOGGAN_EXECUTABLE) + " race " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  char buffer[512];
-  while (pipe && fgets(buffer, sizeof buffer, pipe))
-    text += buffer;
-  exitCode = pipe ? pclose(pipe) : -1;
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
+  return app::process_test::OutputLines("race " + arguments, exitCode);
 }
 
 TEST(RaceCommandTest, ReportsEverySecondAndTheSameSeedGivesTheSameRace) {
@@ -88,10 +75,9 @@ TEST(RaceCommandTest, RacesInARowGoThroughTheNextButtonAndAdvanceTheLevel) {
 }
 
 TEST(RaceCommandTest, RacesOnOneDataFolderCarryOnTheProgress) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "toboggan-progress-XXXXXX").string();
-  const std::filesystem::path folder = mkdtemp(pattern.data());
-  const std::string dataDir = " --data-dir " + folder.string();
+  const engine::ScratchDirectory folder("toboggan-progress");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string dataDir = " --data-dir " + folder.path().string();
   const std::regex start(R"(race 1: level (\d+), 6 cars)");
   const std::regex result(R"(result: (completed|failed) after .*, level (\d+) stored)");
   // The level each run starts at and the level it stores.
@@ -109,7 +95,6 @@ TEST(RaceCommandTest, RacesOnOneDataFolderCarryOnTheProgress) {
   int firstStart = 0, firstStored = 0, secondStart = 0, secondStored = 0;
   play("--seed 7 --races 2", firstStart, firstStored);
   play("--seed 7", secondStart, secondStored);
-  std::filesystem::remove_all(folder);
 
   EXPECT_EQ(firstStart, 1);
   EXPECT_GT(firstStored, 1) << "seed 7 completes at least one of its two races";
@@ -118,10 +103,9 @@ TEST(RaceCommandTest, RacesOnOneDataFolderCarryOnTheProgress) {
 }
 
 TEST(RaceCommandTest, APickedLevelIsPlayedEveryRaceAndLeavesTheProgressAlone) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "toboggan-picked-XXXXXX").string();
-  const std::filesystem::path folder = mkdtemp(pattern.data());
-  const std::string dataDir = " --data-dir " + folder.string();
+  const engine::ScratchDirectory folder("toboggan-picked");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string dataDir = " --data-dir " + folder.path().string();
   int code = -1;
   // Some progress first: the level the player has reached.
   const std::vector<std::string> played = Race("--races 2 --seed 7" + dataDir, code);
@@ -146,7 +130,6 @@ TEST(RaceCommandTest, APickedLevelIsPlayedEveryRaceAndLeavesTheProgressAlone) {
   EXPECT_EQ(resultLevels, (std::vector<std::string>{"6 picked", "6 picked"}));
 
   const std::vector<std::string> later = Race("--seconds 2" + dataDir, code);
-  std::filesystem::remove_all(folder);
   ASSERT_EQ(code, 0);
   ASSERT_FALSE(later.empty());
   EXPECT_EQ(later.front(), "race 1: level " + reached[1].str() + ", 6 cars")

@@ -80,4 +80,20 @@ inline RunResult RunToboggan(
 
 inline std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// Runs the game with `arguments`, a space-separated text of words without spaces of their own,
+// and returns the lines it printed on standard output; its exit status goes to `exitCode`.
+inline std::vector<std::string> OutputLines(const std::string& arguments, int& exitCode) {
+  std::istringstream words(arguments);
+  std::vector<std::string> owned;
+  for (std::string word; words >> word;)
+    owned.push_back(word);
+  const RunResult run = RunToboggan(std::vector<std::string_view>(owned.begin(), owned.end()));
+  exitCode = run.exitCode;
+  std::vector<std::string> lines;
+  std::istringstream out(run.out);
+  for (std::string line; std::getline(out, line);)
+    lines.push_back(line);
+  return lines;
+}
+
 }  // namespace app::process_test
