@@ -50,7 +50,8 @@ struct StartedRace {
 
   // Drags the finger slowly across the middle of the screen and back, like a steering player;
   // in the air (where a drag turns the car) the finger holds still.
-  void SteerAndStep(std::int64_t frame) {
+  // Not inlined, so profilers can tell the race frames from the set-up.
+  [[gnu::noinline]] void SteerAndStep(std::int64_t frame) {
     const float phase = static_cast<float>(frame % 480) / 240.0f;
     const float x = 440.0f + 200.0f * (phase < 1.0f ? phase : 2.0f - phase);
     if (car && car->onPath) runtime.input().Push(engine::PointerEvent::Move, {x, 960});
