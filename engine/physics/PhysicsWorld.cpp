@@ -566,6 +566,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                            RaycastHit& hit) const {
+  ++raycasts_;
   const float length = direction.magnitude();
   if (!(length > 1.0e-6f) || !(maxDistance > 0.0f)) return false;
   const float reach = std::min(maxDistance, kMaxRayDistance);
