@@ -4,15 +4,22 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
 #include "app/GameSetup.h"
 #include "bench/AllocationCounter.h"
 #include "engine/app/ProceduralSounds.h"
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/path/TrackPath.h"
+#include "engine/path/VertexPath.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/DataDirectory.h"
 #include "game/flow/GameCanvasControl.h"
+#include "game/race/AIPathFollower.h"
+#include "game/race/GameManager.h"
 #include "game/race/PathFollower.h"
+#include "game/race/TrackMotion.h"
 #include "game/settings/HapticManager.h"
 
 namespace {
@@ -50,7 +57,8 @@ struct StartedRace {
 
   // Drags the finger slowly across the middle of the screen and back, like a steering player;
   // in the air (where a drag turns the car) the finger holds still.
-  void SteerAndStep(std::int64_t frame) {
+  // Not inlined, so profilers can tell the race frames from the set-up.
+  [[gnu::noinline]] void SteerAndStep(std::int64_t frame) {
     const float phase = static_cast<float>(frame % 480) / 240.0f;
     const float x = 440.0f + 200.0f * (phase < 1.0f ? phase : 2.0f - phase);
     if (car && car->onPath) runtime.input().Push(engine::PointerEvent::Move, {x, 960});
@@ -68,6 +76,82 @@ void BM_SixCarRaceFrame(benchmark::State& state) {
 }
 // Twenty seconds of racing: the measured frames stay inside the race, before the finish.
 BENCHMARK(BM_SixCarRaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+// The steady frame against the ray casts and path queries it makes, measured in one run: the
+// frames count their own queries, then the same kinds of query are timed alone from the cars'
+// places (each car's ground probe, and a closest-distance and a point-at-distance query on the
+// track). `frame_over_queries` is the frame's time over the time its queries alone take.
+void BM_FrameAgainstItsQueries(benchmark::State& state) {
+  StartedRace race;
+  std::int64_t frame = 0;
+  for (; frame < 600; ++frame)
+    race.SteerAndStep(frame);
+  engine::World& world = race.runtime.world();
+  const engine::PhysicsWorld* physics = world.GetSystem<engine::PhysicsWorld>();
+  const game::GameManager* setup = game::GameManager::Instance.get();
+  const engine::VertexPath* track = setup && setup->path ? setup->path->path().get() : nullptr;
+  if (!physics || !track) {
+    state.SkipWithError("the race has no physics or no track");
+    return;
+  }
+  std::vector<const game::CarFollower*> cars;
+  if (setup->playerPathFollower) cars.push_back(setup->playerPathFollower.get());
+  for (const auto& ai : setup->aIPathFollower)
+    if (ai) cars.push_back(ai.get());
+
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+  };
+  constexpr int kFrames = 1200;
+  constexpr int kRepeats = 2000;
+  for (auto _ : state) {
+    const std::uint64_t rays = physics->raycastCount();
+    const std::uint64_t queries = track->queryCount();
+    const auto framesStart = Clock::now();
+    for (int i = 0; i < kFrames; ++i)
+      race.SteerAndStep(frame++);
+    const double frameSeconds = seconds(framesStart) / kFrames;
+    const double raysPerFrame = static_cast<double>(physics->raycastCount() - rays) / kFrames;
+    const double queriesPerFrame = static_cast<double>(track->queryCount() - queries) / kFrames;
+
+    engine::Vector3 target;
+    int hits = 0;
+    const auto raysStart = Clock::now();
+    for (int i = 0; i < kRepeats; ++i)
+      for (const game::CarFollower* car : cars)
+        hits += game::track_motion::ProbeGround(world, car->transform().position(),
+                                                car->transform(), car->deviation,
+                                                car->tobogganWidth, car->offsetFromGround, target);
+    const double raySeconds = seconds(raysStart) / (kRepeats * static_cast<double>(cars.size()));
+
+    float along = 0.0f;
+    const auto pathStart = Clock::now();
+    for (int i = 0; i < kRepeats; ++i)
+      for (const game::CarFollower* car : cars) {
+        along += track->GetClosestDistanceAlongPath(car->transform().position());
+        along += track
+                     ->GetPointAtDistance(car->distanceTravelled + 1.0f,
+                                          engine::EndOfPathInstruction::Stop)
+                     .x;
+      }
+    const double querySeconds =
+        seconds(pathStart) / (2.0 * kRepeats * static_cast<double>(cars.size()));
+    benchmark::DoNotOptimize(hits);
+    benchmark::DoNotOptimize(along);
+
+    const double querySecondsPerFrame = raysPerFrame * raySeconds + queriesPerFrame * querySeconds;
+    state.counters["frame_us"] = frameSeconds * 1e6;
+    state.counters["rays_per_frame"] = raysPerFrame;
+    state.counters["ray_us"] = raySeconds * 1e6;
+    state.counters["path_queries_per_frame"] = queriesPerFrame;
+    state.counters["path_query_us"] = querySeconds * 1e6;
+    state.counters["queries_us_per_frame"] = querySecondsPerFrame * 1e6;
+    state.counters["frame_over_queries"] =
+        querySecondsPerFrame > 0.0 ? frameSeconds / querySecondsPerFrame : 0.0;
+  }
+}
+BENCHMARK(BM_FrameAgainstItsQueries)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WholeRace(benchmark::State& state) {
   double simulated = 0.0;

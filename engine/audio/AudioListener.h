@@ -8,7 +8,7 @@ class World;
 
 // The ears of the scene, usually on the camera. Its volume is the master volume of the whole
 // world (kept by the world's AudioSystem), shared by every listener.
-class AudioListener : public Component {
+class AudioListener final : public Component {
   TOBOGGAN_COMPONENT(AudioListener)
 
  public:

@@ -14,7 +14,7 @@ class AudioSystem;
 // One-shots are tracked apart from the main clip: isPlaying() is about the main clip only.
 // A source that is disabled or on an inactive object is silent: it stops when it goes inactive,
 // and starts its clip on becoming active again when `playOnAwake` is set.
-class AudioSource : public Component {
+class AudioSource final : public Component {
   TOBOGGAN_COMPONENT(AudioSource)
 
  public:

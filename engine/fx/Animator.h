@@ -28,7 +28,7 @@ struct AnimatorTransition {
 // current state name that the renderer shows. A fired trigger stays pending until a transition
 // takes it: at once while the animator is enabled and active, otherwise as soon as it becomes so.
 // A trigger no transition names stays pending until ResetTrigger. Unset parameters read 0 / false.
-class Animator : public Component {
+class Animator final : public Component {
   TOBOGGAN_COMPONENT(Animator)
 
  public:

@@ -17,7 +17,7 @@ struct ScreenRay {
 // A perspective view from its object's transform, looking along its forward (+z) axis with its
 // up (+y) axis up on screen. Screen points are pixels with the origin at the top-left corner and
 // y growing downwards, as the input system reports the pointer; the screen size is in pixels too.
-class Camera : public Component {
+class Camera final : public Component {
   TOBOGGAN_COMPONENT(Camera)
 
  public:

@@ -9,7 +9,7 @@ namespace engine {
 
 // Draws a mesh of the MeshLibrary at its object's transform: "box", "sphere", "cylinder",
 // "capsule", or a mesh the game added (the track). Only enabled renderers on active objects draw.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
   TOBOGGAN_COMPONENT(MeshRenderer)
 
  public:

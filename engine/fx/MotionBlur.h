@@ -6,7 +6,7 @@ namespace engine {
 
 // The race camera's motion-blur effect: a switch and a strength that the renderer applies to the
 // camera on the same object. The race turns it off in flight and at the finish.
-class MotionBlur : public Component {
+class MotionBlur final : public Component {
   TOBOGGAN_COMPONENT(MotionBlur)
 
  public:

@@ -41,7 +41,7 @@ struct Particle {
 // a non-looping effect emits for `duration` seconds and then stops by itself. Playing or stopping
 // an effect does the same to every effect below it in the active hierarchy, so a composed effect
 // is driven through its root. The renderer draws the particles of particleSlots() by `kind`.
-class ParticleEffect : public Component {
+class ParticleEffect final : public Component {
   TOBOGGAN_COMPONENT(ParticleEffect)
 
  public:

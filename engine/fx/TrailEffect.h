@@ -18,7 +18,7 @@ struct TrailPoint {
 // the emitter's world position is recorded at the end of every frame's updates; points older than
 // `time` seconds of game time fall away, so the ribbon is `time` seconds long. The renderer joins
 // the points, oldest first, and ends the ribbon at the emitter's current position.
-class TrailEffect : public Component {
+class TrailEffect final : public Component {
   TOBOGGAN_COMPONENT(TrailEffect)
 
  public:

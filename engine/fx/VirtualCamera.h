@@ -23,7 +23,7 @@ class Camera;
 //
 // Damping values are seconds: after `yawDamping` seconds of game time 1% of a sudden turn of the
 // target is still to be made up (exponential smoothing, the same for any frame rate); 0 = rigid.
-class VirtualCamera : public Component {
+class VirtualCamera final : public Component {
   TOBOGGAN_COMPONENT(VirtualCamera)
 
  public:

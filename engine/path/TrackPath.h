@@ -20,7 +20,7 @@ namespace engine {
 // SetAnchors has already built one by then (the race setup may run first and its path must not
 // be overwritten). A build from fewer than two anchors leaves no path: path() is null, error()
 // names the anchor count, and the error is logged.
-class TrackPath : public Component {
+class TrackPath final : public Component {
   TOBOGGAN_COMPONENT(TrackPath)
 
  public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -70,8 +71,12 @@ class VertexPath {
   // GetClosestDistanceAlongPath by testing every segment: the reference the index is checked
   // against in tests and benchmarks. Linear in the vertex count; not for frame code.
   float GetClosestDistanceAlongPathByScan(Vector3 worldPoint) const;
+  // How many distance and closest-point queries this path has answered: the benchmarks weigh a
+  // race frame against the path work it does.
+  std::uint64_t queryCount() const { return queries_; }
 
  private:
+  mutable std::uint64_t queries_ = 0;
   // The vertex at or before a distance, and how far towards the next one it lies.
   struct Place {
     int index;

@@ -5,7 +5,7 @@
 namespace engine {
 
 // A box centred on `center`, with edge lengths `size` in the object's space.
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
   TOBOGGAN_COMPONENT(BoxCollider)
 
  public:

@@ -12,7 +12,7 @@ namespace engine {
 // files name it in `meshName`, which whoever loads the meshes resolves. A mesh collider on a
 // non-kinematic rigid body does not take part in that body's dynamics; it only follows the body.
 // The mesh data is treated as immutable: after changing it, pass it to SetMesh again.
-class MeshCollider : public Collider {
+class MeshCollider final : public Collider {
   TOBOGGAN_COMPONENT(MeshCollider)
 
  public:

@@ -91,6 +91,7 @@ struct ColliderBody {
   Rigidbody* rigidbody = nullptr;  // owner's component, or null
   bool trigger = false;            // isTrigger as simulated
   bool inCompound = false;         // a part of owner's compound shape
+  int layer = -1;                  // its object's layer as the broadphase last paired it
   ShapeGeometry geometry;
   std::unique_ptr<btRigidBody> object;  // its own object, or null
 };
@@ -100,6 +101,7 @@ struct ColliderBody {
 struct BodyState {
   Rigidbody* rigidbody = nullptr;
   std::vector<ColliderBody*> attached;
+  int layer = -1;  // its object's layer as the broadphase last paired it
   bool kinematic = false;
   float mass = 1.0f;
   bool useGravity = true;

@@ -57,6 +57,62 @@ std::string Describe(const Collider& collider) {
   return std::string(collider.TypeName()) + " on '" + collider.gameObject().name() + "'";
 }
 
+// Bullet refreshes the broadphase bounds of every object on every step, the static ones too, and
+// its broadphase answers each refresh by moving the object back among the moving ones and
+// searching its pairs again. Objects the solver does not move, whose bounds are where the
+// broadphase already has them, are left alone here; the pairs found are the same.
+class SparingDynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* object = m_collisionObjects[i];
+      if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+      if (object->isStaticOrKinematicObject() && BoundsUnchanged(*object)) continue;
+      updateSingleAabb(object);
+    }
+  }
+
+ protected:
+  // A kinematic object's velocity, worked out from its last move, only pushes dynamic bodies. In
+  // a world without any, each move is merely remembered, so the first dynamic body to arrive
+  // still meets the right velocities.
+  void saveKinematicState(btScalar timeStep) override {
+    if (AnyDynamicBody()) {
+      btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+      return;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isKinematicObject())
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+    }
+  }
+
+ private:
+  bool AnyDynamicBody() const {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) return true;
+    }
+    return false;
+  }
+
+  // The bounds as updateSingleAabb would set them, against those the broadphase holds.
+  static bool BoundsUnchanged(const btCollisionObject& object) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return false;
+    btVector3 lo;
+    btVector3 hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    return lo == proxy->m_aabbMin && hi == proxy->m_aabbMax;
+  }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -66,7 +122,7 @@ struct PhysicsWorld::Impl {
   PairDispatcher dispatcher{&configuration, &ignoredLayers};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+  SparingDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
   PairFilter filter{&ignoredLayers};
   Vector3 gravity{0.0f, -9.81f, 0.0f};
 
@@ -76,12 +132,16 @@ struct PhysicsWorld::Impl {
   std::uint32_t nextSerial = 0;
   // Set when objects joined or changed since the broadphase bounds were last refreshed.
   bool boundsStale = false;
+  // Set when two layers may meet again: the broadphase looks for every pair afresh, since it
+  // only looks again for the pairs of objects that move.
+  bool refindAllPairs = false;
   // Scratch lists, kept for their capacity.
   std::vector<ColliderBody*> regrouped;
   std::vector<Collider*> found;
 
   explicit Impl(PhysicsWorld& owner) : self(&owner) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    broadphase.m_deferedcollide = true;
     dynamics.setGravity(ToBullet(gravity));
   }
 
@@ -101,6 +161,7 @@ struct PhysicsWorld::Impl {
   void SyncParts(BodyState& state);
   void SyncTeleport(BodyState& state);
   void SyncAll();
+  void RefindPairsOnLayerChange(btCollisionObject& object, int& pairedLayer, int layer);
   void WriteBack();
   void CollectTouches();
   // Contact points are cached in each shape's own frame; after a shape changed size they would
@@ -368,11 +429,33 @@ void PhysicsWorld::Impl::SyncTeleport(BodyState& state) {
   state.lastRotation = rotation;
 }
 
+// An object whose layer changed may now meet objects it was kept from, or the other way round.
+void PhysicsWorld::Impl::RefindPairsOnLayerChange(btCollisionObject& object, int& pairedLayer,
+                                                  int layer) {
+  if (layer == pairedLayer) return;
+  if (pairedLayer >= 0 && !refindAllPairs) dynamics.refreshBroadphaseProxy(&object);
+  pairedLayer = layer;
+}
+
 void PhysicsWorld::Impl::SyncAll() {
   for (std::size_t i = 0; i < bodies.size(); ++i)
     ApplySettings(*bodies[i]);
   for (std::size_t i = 0; i < colliders.size(); ++i)
     ApplySettings(*colliders[i]);
+  for (const auto& body : colliders) {
+    if (body->object)
+      RefindPairsOnLayerChange(*body->object, body->layer, body->collider->gameObject().layer());
+  }
+  for (const auto& state : bodies) {
+    if (state->body)
+      RefindPairsOnLayerChange(*state->body, state->layer, state->rigidbody->gameObject().layer());
+  }
+  if (refindAllPairs) {
+    refindAllPairs = false;
+    btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+      dynamics.refreshBroadphaseProxy(objects[i]);
+  }
   for (const auto& body : colliders)
     SyncPose(*body);
   for (const auto& state : bodies) {
@@ -470,8 +553,10 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     std::uint32_t& bits = impl_->ignoredLayers[static_cast<std::size_t>(row)];
     bits = ignore ? bits | (1u << column) : bits & ~(1u << column);
   };
+  const bool wasIgnored = GetIgnoreLayerCollision(layer1, layer2);
   set(layer1, layer2);
   set(layer2, layer1);
+  if (wasIgnored && !ignore) impl_->refindAllPairs = true;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
@@ -481,6 +566,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                            RaycastHit& hit) const {
+  ++raycasts_;
   const float length = direction.magnitude();
   if (!(length > 1.0e-6f) || !(maxDistance > 0.0f)) return false;
   const float reach = std::min(maxDistance, kMaxRayDistance);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -66,6 +67,8 @@ class PhysicsWorld final : public FrameSystem {
   // from `origin` in `direction` (need not be unit) up to `maxDistance`. False on a miss.
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                RaycastHit& hit) const;
+  // How many rays have been cast: the benchmarks weigh a race frame against its ray casts.
+  std::uint64_t raycastCount() const { return raycasts_; }
 
   // Places every collider where its transform is now, for queries between physics steps.
   void SyncTransforms();
@@ -87,6 +90,7 @@ class PhysicsWorld final : public FrameSystem {
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  mutable std::uint64_t raycasts_ = 0;
 };
 
 // Queries on a world's PhysicsWorld.

@@ -31,7 +31,7 @@ inline std::span<const EnumEntry> EnumEntries(ForceMode) { return kForceModes; }
 // transform teleports it. A kinematic body is moved by its transform (code, tweens) and the
 // simulation follows it each step; it pushes dynamic bodies and reports contacts and trigger
 // overlaps, but ignores forces. The centre of mass is the object's origin.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
   TOBOGGAN_COMPONENT(Rigidbody)
 
  public:

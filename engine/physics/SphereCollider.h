@@ -5,7 +5,7 @@
 namespace engine {
 
 // A sphere centred on `center`. A non-uniform object scale uses its largest axis.
-class SphereCollider : public Collider {
+class SphereCollider final : public Collider {
   TOBOGGAN_COMPONENT(SphereCollider)
 
  public:

@@ -9,6 +9,10 @@ namespace engine {
 
 Component::~Component() = default;
 
+void Component::FixedUpdate() { inheritedHooks_ |= kNoFixedUpdate; }
+void Component::Update() { inheritedHooks_ |= kNoUpdate; }
+void Component::LateUpdate() { inheritedHooks_ |= kNoLateUpdate; }
+
 void Component::SetEnabled(bool enabled) {
   if (owner_) {
     owner_->world().SetComponentEnabled(*this, enabled);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
@@ -33,6 +35,8 @@ class Component : public Object {
 
   // The type's name as scene files and the inspector know it.
   virtual const char* TypeName() const = 0;
+  // One address per concrete type, for exact type checks cheaper than a dynamic_cast.
+  virtual const void* TypeKey() const = 0;
   // A copy of this component's configuration, for cloning templates.
   virtual std::unique_ptr<Component> Clone() const = 0;
   // Lists the component's configurable fields (see FieldVisitor).
@@ -78,9 +82,12 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The three per-frame hooks. A component that does not override one is called once and then
+  // left out of that phase for good (the world learns it from these base versions), so an
+  // override must not call up to them.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // The object, or one of its ancestors, has just been given another parent.
@@ -110,15 +117,38 @@ class Component : public Object {
   bool live_ = false;
   bool destroyRequested_ = false;
   bool destroyed_ = false;
+  // The per-frame hooks this component's type leaves to the base: see World::RunPhase.
+  enum : std::uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4 };
+  std::uint8_t inheritedHooks_ = 0;
 };
 
 // Declares the boilerplate every concrete component needs: its type name and its copy.
 #define TOBOGGAN_COMPONENT(Type)                                \
  public:                                                        \
+  using ComponentType = Type;                                   \
   static constexpr const char* kTypeName = #Type;               \
+  static constexpr char kTypeKey = 0;                           \
   const char* TypeName() const override { return kTypeName; }   \
+  const void* TypeKey() const override { return &kTypeKey; }    \
   std::unique_ptr<::engine::Component> Clone() const override { \
     return std::make_unique<Type>(*this);                       \
   }
+
+// A final component type declared with TOBOGGAN_COMPONENT: nothing else can be one.
+template <class T>
+concept ExactComponentType = std::is_final_v<T> && requires {
+  typename T::ComponentType;
+} && std::is_same_v<typename T::ComponentType, T>;
+
+// `c` as a T, or null. A final component type is recognised by its type key alone; others need
+// a dynamic_cast, since they may have derived types.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (ExactComponentType<T>) {
+    return c->TypeKey() == &T::kTypeKey ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace engine

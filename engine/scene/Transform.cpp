@@ -16,27 +16,34 @@ Vector3 SafeReciprocal(Vector3 s) {
 }
 }  // namespace
 
-Transform::WorldPose Transform::ComputeWorldPose() const {
-  if (!parent_) return WorldPose{localPosition_, localRotation_, localScale_};
-  const WorldPose p = parent_->ComputeWorldPose();
-  return WorldPose{p.position + p.rotation * Vector3::Scale(p.scale, localPosition_),
-                   p.rotation * localRotation_, Vector3::Scale(p.scale, localScale_)};
+const Transform::WorldPose& Transform::ComposeWorldPose() const {
+  if (!parent_) {
+    worldPose_ = WorldPose{localPosition_, localRotation_, localScale_};
+  } else {
+    const WorldPose& p = parent_->ComputeWorldPose();
+    worldPose_ = WorldPose{p.position + p.rotation * Vector3::Scale(p.scale, localPosition_),
+                           p.rotation * localRotation_, Vector3::Scale(p.scale, localScale_)};
+  }
+  worldPoseValid_ = true;
+  return worldPose_;
 }
 
-Vector3 Transform::position() const { return ComputeWorldPose().position; }
+void Transform::ForgetWorldPoses() {
+  worldPoseValid_ = false;
+  for (Transform* child : children_)
+    child->Moved();
+}
 
 void Transform::SetPosition(Vector3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Moved();
 }
-
-Quaternion Transform::rotation() const { return ComputeWorldPose().rotation; }
 
 void Transform::SetRotation(Quaternion world) {
   const Quaternion local = parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world;
   localRotation_ = local.normalized();
+  Moved();
 }
-
-Vector3 Transform::lossyScale() const { return ComputeWorldPose().scale; }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
   SetPosition(position);
@@ -125,10 +132,12 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  Moved();
   if (worldPositionStays) {
     SetPositionAndRotation(pose.position, pose.rotation);
     localScale_ =
         parent_ ? Vector3::Scale(pose.scale, SafeReciprocal(parent_->lossyScale())) : pose.scale;
+    Moved();
   }
   world().RefreshActivation(gameObject());
   NotifyParentChanged(*this);

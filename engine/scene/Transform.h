@@ -25,21 +25,33 @@ class Transform final : public Component {
         localScale_(other.localScale_) {}
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Moved();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q.normalized();
+    Moved();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Moved();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(Vector3 e) {
+    localRotation_ = Quaternion::Euler(e);
+    Moved();
+  }
 
-  Vector3 position() const;
+  Vector3 position() const { return ComputeWorldPose().position; }
   void SetPosition(Vector3 world);
-  Quaternion rotation() const;
+  Quaternion rotation() const { return ComputeWorldPose().rotation; }
   void SetRotation(Quaternion world);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return ComputeWorldPose().scale; }
   void SetPositionAndRotation(Vector3 position, Quaternion rotation);
 
   Vector3 right() const { return rotation() * Vector3::right; }
@@ -85,13 +97,27 @@ class Transform final : public Component {
     Quaternion rotation;
     Vector3 scale;
   };
-  WorldPose ComputeWorldPose() const;
+  // The world placement, composed from the parent's (itself cached) and kept until this
+  // transform or one above it moves: most transforms are read far more often than moved.
+  const WorldPose& ComputeWorldPose() const {
+    return worldPoseValid_ ? worldPose_ : ComposeWorldPose();
+  }
+  const WorldPose& ComposeWorldPose() const;
+  // Forgets the cached world placement here and below. A transform without a valid cache has
+  // no valid cache below it either, since a child's placement is always composed after its
+  // parent's; so a transform moved again before anyone read it stops at once.
+  void Moved() {
+    if (worldPoseValid_) ForgetWorldPoses();
+  }
+  void ForgetWorldPoses();
 
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable WorldPose worldPose_;
+  mutable bool worldPoseValid_ = false;
 };
 
 }  // namespace engine

@@ -15,7 +15,9 @@ namespace {
 constexpr double kFixedStepSlack = 1e-7;
 }  // namespace
 
-World::World(std::uint32_t seed) : seed_(seed), random_(seed), routines_(time_) {}
+World::World(std::uint32_t seed) : seed_(seed), random_(seed), routines_(time_) {
+  systemsByType_.reserve(16);
+}
 
 World::~World() {
   // Every object of every scene goes, with its OnDisable and OnDestroy.
@@ -31,9 +33,15 @@ void World::RunFrames(int count, float dt) {
     Step(dt);
 }
 
-void World::AddSystem(FrameSystem& system) { systems_.push_back(&system); }
+void World::AddSystem(FrameSystem& system) {
+  systems_.push_back(&system);
+  systemsByType_.clear();
+}
 
-void World::RemoveSystem(FrameSystem& system) { std::erase(systems_, &system); }
+void World::RemoveSystem(FrameSystem& system) {
+  std::erase(systems_, &system);
+  systemsByType_.clear();
+}
 
 // One frame. The order below is the engine's contract with game code; every phase lives here.
 //  1. input and application events (pointer, focus, pause); service events posted by the
@@ -63,10 +71,7 @@ void World::Step(float realDeltaSeconds) {
 
   RunFixedSteps();  // 4
 
-  for (std::size_t i = 0, n = updateOrder_.size(); i < n; ++i) {  // 5
-    Component* c = updateOrder_[i];
-    if (c->live_ && c->started_) c->Update();
-  }
+  RunPhase(updaters_, &Component::Update, Component::kNoUpdate);  // 5
 
   for (FrameSystem* system : systems_)
     system->UpdateTweens(*this);  // 6
@@ -79,10 +84,7 @@ void World::Step(float realDeltaSeconds) {
   for (FrameSystem* system : systems_)
     system->UpdateAnimators(*this);  // 8
 
-  for (std::size_t i = 0, n = updateOrder_.size(); i < n; ++i) {  // 9
-    Component* c = updateOrder_[i];
-    if (c->live_ && c->started_) c->LateUpdate();
-  }
+  RunPhase(lateUpdaters_, &Component::LateUpdate, Component::kNoLateUpdate);  // 9
 
   for (FrameSystem* system : systems_)
     system->Present(*this);  // 10
@@ -113,6 +115,9 @@ void World::AdvanceClock(float realDeltaSeconds) {
 }
 
 void World::RunStarts() {
+  // Only a component gone live since the last pass can be waiting for its Start.
+  if (!startsPending_) return;
+  startsPending_ = false;
   // Components woken by another's Start are started in the same pass.
   for (std::size_t i = 0; i < updateOrder_.size(); ++i) {
     Component* c = updateOrder_[i];
@@ -123,6 +128,23 @@ void World::RunStarts() {
   }
 }
 
+// Calls `hook` on the started live components of `phase`, in update order. Those whose type
+// turns out not to have the hook are dropped from the phase after the pass, which keeps each
+// phase to the components with work in it; a component added during the pass waits for the next.
+void World::RunPhase(std::vector<Component*>& phase, void (Component::*hook)(),
+                     std::uint8_t inherited) {
+  bool drop = false;
+  for (std::size_t i = 0, n = phase.size(); i < n; ++i) {
+    Component* c = phase[i];
+    if (!c->live_ || !c->started_) continue;
+    (c->*hook)();
+    drop = drop || (c->inheritedHooks_ & inherited) != 0;
+  }
+  if (drop)
+    std::erase_if(
+        phase, [inherited](const Component* c) { return (c->inheritedHooks_ & inherited) != 0; });
+}
+
 void World::RunFixedSteps() {
   const double step = time_.fixedDeltaTime;
   if (step <= 0.0) return;
@@ -130,10 +152,7 @@ void World::RunFixedSteps() {
     time_.fixedAccumulator_ -= step;
     time_.fixedTime_ += step;
     time_.inFixedStep_ = true;
-    for (std::size_t i = 0, n = updateOrder_.size(); i < n; ++i) {
-      Component* c = updateOrder_[i];
-      if (c->live_ && c->started_) c->FixedUpdate();
-    }
+    RunPhase(fixedUpdaters_, &Component::FixedUpdate, Component::kNoFixedUpdate);
     for (FrameSystem* system : systems_)
       system->PhysicsStep(*this);
     routines_.Resume(RoutineWait::NextFixedStep);
@@ -181,6 +200,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   if (parent) {
     object.transform_->parent_ = parent;
     parent->children_.push_back(object.transform_);
+    object.transform_->Moved();
   }
   if (batchDepth_ > 0) {
     batch_.push_back(&object);
@@ -202,6 +222,7 @@ GameObject& World::CloneTree(const GameObject& original, Transform* parent,
   copy.transform_->localPosition_ = original.transform_->localPosition_;
   copy.transform_->localRotation_ = original.transform_->localRotation_;
   copy.transform_->localScale_ = original.transform_->localScale_;
+  copy.transform_->Moved();
   for (const auto& component : original.components_) {
     if (component.get() == original.transform_) continue;
     copies[component.get()] = &copy.Attach(component->Clone());
@@ -307,7 +328,12 @@ std::vector<GameObject*> World::RootObjects() const {
 // ---- Lifecycle ----------------------------------------------------------------------------
 
 void World::OnAttached(GameObject& object, Component& component) {
-  if (&component != object.transform_) updateOrder_.push_back(&component);
+  if (&component != object.transform_) {
+    updateOrder_.push_back(&component);
+    fixedUpdaters_.push_back(&component);
+    updaters_.push_back(&component);
+    lateUpdaters_.push_back(&component);
+  }
   if (object.activeInHierarchy_) {
     Wake(component);
     if (component.enabled_ && object.activeInHierarchy_) GoLive(component);
@@ -348,6 +374,7 @@ void World::Wake(Component& component) {
 void World::GoLive(Component& component) {
   if (component.live_ || component.destroyed_) return;
   component.live_ = true;
+  if (!component.started_) startsPending_ = true;
   component.OnEnable();
 }
 
@@ -485,9 +512,13 @@ void World::DestroyNow(Component& component) {
 
 void World::RemoveDestroyed() {
   anythingDestroyed_ = false;
-  std::erase_if(updateOrder_, [](const Component* c) {
+  const auto gone = [](const Component* c) {
     return c->destroyed_ || (c->owner_ && c->owner_->destroyed_);
-  });
+  };
+  std::erase_if(updateOrder_, gone);
+  std::erase_if(fixedUpdaters_, gone);
+  std::erase_if(updaters_, gone);
+  std::erase_if(lateUpdaters_, gone);
   std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.call; });
   // Detach destroyed objects from surviving parents before anything is freed.
   for (const auto& object : objects_) {

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -57,8 +56,15 @@ class World {
   // The registered system of type T (physics, tweens, input…), or null.
   template <class T>
   T* GetSystem() const {
+    // Game code asks for the same few systems every frame: each answer is remembered by type.
+    for (const SystemEntry& e : systemsByType_) {
+      if (e.key == &kTypeKey<T>) return static_cast<T*>(e.system);
+    }
     for (FrameSystem* system : systems_) {
-      if (auto* typed = dynamic_cast<T*>(system)) return typed;
+      if (auto* typed = dynamic_cast<T*>(system)) {
+        systemsByType_.push_back(SystemEntry{&kTypeKey<T>, system});
+        return typed;
+      }
     }
     return nullptr;
   }
@@ -68,16 +74,16 @@ class World {
   template <class T>
   void Provide(T& service) {
     Withdraw<T>();
-    services_.push_back(ServiceEntry{&typeid(T), &service});
+    services_.push_back(ServiceEntry{&kTypeKey<T>, &service});
   }
   template <class T>
   void Withdraw() {
-    std::erase_if(services_, [](const ServiceEntry& e) { return *e.type == typeid(T); });
+    std::erase_if(services_, [](const ServiceEntry& e) { return e.key == &kTypeKey<T>; });
   }
   template <class T>
   T* Service() const {
     for (const ServiceEntry& e : services_) {
-      if (*e.type == typeid(T)) return static_cast<T*>(e.service);
+      if (e.key == &kTypeKey<T>) return static_cast<T*>(e.service);
     }
     return nullptr;
   }
@@ -156,9 +162,16 @@ class World {
     double due;
     std::int64_t frame;
   };
+  // One address per type: a cheaper key than type_info, whose comparison may compare names.
+  template <class T>
+  static constexpr char kTypeKey = 0;
   struct ServiceEntry {
-    const std::type_info* type;
+    const void* key;
     void* service;
+  };
+  struct SystemEntry {
+    const void* key;
+    FrameSystem* system;
   };
   struct DelayedDestroy {
     Ref<GameObject> object;
@@ -170,6 +183,7 @@ class World {
   void AdvanceClock(float realDeltaSeconds);
   void RunStarts();
   void RunFixedSteps();
+  void RunPhase(std::vector<Component*>& phase, void (Component::*hook)(), std::uint8_t inherited);
   void RunInvokes();
   void EndFrame();
 
@@ -199,11 +213,17 @@ class World {
   SceneManager scenes_;
   std::vector<FrameSystem*> systems_;
   std::vector<ServiceEntry> services_;
+  mutable std::vector<SystemEntry> systemsByType_;
   bool quitRequested_ = false;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   // Components that take part in the per-frame phases, in creation order.
   std::vector<Component*> updateOrder_;
+  // The components each per-frame phase calls, in update order (see RunPhase).
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
+  bool startsPending_ = false;
   std::vector<PendingInvoke> invokes_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> pendingObjectDestroys_;

@@ -234,6 +234,8 @@ const LocalNotification* LocalNotificationCenter::OpenedNotification() const {
 }
 
 void LocalNotificationCenter::Deliver(bool away) {
+  // Reading the calendar asks the system's time zone rules; most frames have nothing pending.
+  if (schedule_.pending().empty()) return;
   const WallTime now = ToWallTime(clock_.Now());
   if (!schedule_.AnyDue(now)) return;
   std::vector<LocalNotification> due = schedule_.TakeDue(now);

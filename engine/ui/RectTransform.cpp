@@ -14,7 +14,9 @@ Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 // The transform's turn about its forward axis, read as the angle its right axis makes on the
 // canvas plane; only that part of a rotation shows on a flat UI.
 float PlanarAngle(const Transform& t) {
-  const Vector3 right = t.localRotation() * Vector3::right;
+  const Quaternion q = t.localRotation();
+  if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) return 0.0f;  // not turned at all
+  const Vector3 right = q * Vector3::right;
   if (std::fabs(right.x) < 1e-6f && std::fabs(right.y) < 1e-6f) return 0.0f;
   return std::atan2(right.y, right.x) * Mathf::Rad2Deg;
 }

@@ -5,9 +5,10 @@
 namespace engine {
 
 Affine2 Affine2::TranslateRotateScale(Vector2 translation, float degrees, Vector2 scale) {
+  // Most elements are not turned: spare them the trigonometry (cos 0 and sin 0 are exact).
   const float radians = degrees * Mathf::Deg2Rad;
-  const float c = std::cos(radians);
-  const float s = std::sin(radians);
+  const float c = degrees == 0.0f ? 1.0f : std::cos(radians);
+  const float s = degrees == 0.0f ? 0.0f : std::sin(radians);
   return {{c * scale.x, s * scale.x}, {-s * scale.y, c * scale.y}, translation};
 }
 

@@ -21,7 +21,7 @@ namespace {
 template <class T>
 T* LiveComponent(const GameObject& object) {
   for (const auto& c : object.components()) {
-    if (auto* typed = dynamic_cast<T*>(c.get()); typed && typed->isActiveAndEnabled()) return typed;
+    if (auto* typed = ComponentCast<T>(c.get()); typed && typed->isActiveAndEnabled()) return typed;
   }
   return nullptr;
 }
@@ -33,11 +33,13 @@ bool InsideAnotherCanvas(const Canvas& canvas) {
   return false;
 }
 
-// Lays out the children of `parent`. An object without a RectTransform passes its parent's
-// rectangle on unchanged to its own children.
+// Lays out the active children of `parent`. An object without a RectTransform passes its parent's
+// rectangle on unchanged to its own children. An inactive subtree is neither drawn nor hit, and
+// is laid out again by the first layout after it becomes active.
 void LayOutChildren(const Transform& parent, const Rect& parentRect, const Affine2& parentToCanvas,
                     const CanvasSpace& space) {
   for (Transform* child : parent.children()) {
+    if (!child->gameObject().activeInHierarchy()) continue;
     if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) {
       rt->LayOut(parentRect, parentToCanvas, space);
       LayOutChildren(*child, rt->rect(), rt->localToCanvas(), space);
@@ -62,7 +64,7 @@ bool CatchesPointer(const GameObject& object, Vector2 screenPoint) {
 GameObject* RaycastSubtree(GameObject& object, Vector2 screenPoint) {
   if (!object.activeInHierarchy()) return nullptr;
   for (const auto& c : object.components()) {
-    const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+    const auto* group = ComponentCast<CanvasGroup>(c.get());
     if (group && !group->LetsPointerIn()) return nullptr;
   }
   const auto& children = object.transform().children();
@@ -158,7 +160,15 @@ GameObject* UiSystem::Raycast(Vector2 screenPoint) const {
   return nullptr;
 }
 
-bool UiSystem::IsPointerOverUi() const { return hovered_ || open_; }
+GameObject* UiSystem::hoveredObject() const {
+  if (!hoverKnown_) {
+    hovered_ = Ref<GameObject>(Raycast(hoverPoint_));
+    hoverKnown_ = true;
+  }
+  return hovered_.get();
+}
+
+bool UiSystem::IsPointerOverUi() const { return hoveredObject() || open_; }
 
 void UiSystem::Label(Rect screenRect, std::string_view text, TextAnchor alignment, int fontSize,
                      Color color) {
@@ -201,7 +211,7 @@ std::optional<Rect> UiSystem::FocusedScreenRect() const {
 void UiSystem::GatherFocusCandidates(GameObject& object) {
   if (!object.activeInHierarchy()) return;
   for (const auto& c : object.components()) {
-    const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+    const auto* group = ComponentCast<CanvasGroup>(c.get());
     if (group && !group->LetsPointerIn()) return;
   }
   if (Selectable* s = LiveComponent<Selectable>(object); s && s->IsInteractable()) {
@@ -257,7 +267,8 @@ void UiSystem::PollEvents(World& world) {
   pointer_.pressedThisFrame = false;
   pointer_.releasedThisFrame = false;
 
-  hovered_ = Raycast(sample.position);
+  hoverPoint_ = sample.position;
+  hoverKnown_ = false;
   if (sample.pressedThisFrame) PointerDown(sample.position);
   if (sample.releasedThisFrame) {
     PointerUp(sample.position, true);
@@ -298,7 +309,7 @@ void UiSystem::PointerDown(Vector2 position) {
     if (pressedRow_ < 0) list->Hide();
     return;
   }
-  const PressReceiver receiver = FindPressReceiver(hovered_.get());
+  const PressReceiver receiver = FindPressReceiver(hoveredObject());
   pressedObject_ = receiver.object;
   pressedSelectable_ = receiver.selectable;
   pressedHandler_ = receiver.handler;
@@ -337,7 +348,7 @@ void UiSystem::RefreshPressedLook() {
   Selectable* s = pressedSelectable_.get();
   if (!s) return;
   s->pressed_.value = pressing_ && s->isActiveAndEnabled() && s->IsInteractable() &&
-                      NearestSelectable(hovered_.get()) == s;
+                      NearestSelectable(hoveredObject()) == s;
 }
 
 }  // namespace engine

@@ -85,7 +85,7 @@ class UiSystem final : public FrameSystem {
   // Whether this frame's pointer is over a UI element (or an open drop-down list, which covers
   // the screen).
   bool IsPointerOverUi() const;
-  GameObject* hoveredObject() const { return hovered_.get(); }
+  GameObject* hoveredObject() const;
   // The object that took the current press (a control or a pointer-down panel), or null.
   GameObject* pressedObject() const { return pressedObject_.get(); }
 
@@ -137,7 +137,10 @@ class UiSystem final : public FrameSystem {
   std::vector<Ref<Canvas>> registered_;
   std::vector<Ref<Canvas>> roots_;
 
-  Ref<GameObject> hovered_;
+  // The object under this frame's pointer, found when first asked for: most frames nobody asks.
+  mutable Ref<GameObject> hovered_;
+  mutable bool hoverKnown_ = false;
+  Vector2 hoverPoint_;
   bool pressing_ = false;
   Ref<GameObject> pressedObject_;
   Ref<Selectable> pressedSelectable_;

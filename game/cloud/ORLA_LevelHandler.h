@@ -18,7 +18,7 @@ namespace game {
 //
 // Routine states: removing lower levels, chosen level active, removing higher levels, done.
 // Deactivating the object stops the routine and leaves the remaining levels in place.
-class ORLA_LevelHandler : public engine::Component {
+class ORLA_LevelHandler final : public engine::Component {
   TOBOGGAN_COMPONENT(ORLA_LevelHandler)
 
  public:

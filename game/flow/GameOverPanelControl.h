@@ -22,7 +22,7 @@ namespace game {
 // finish line, failed on a fall); it sets the game state, counts a completed level, logs the
 // outcome, dresses itself for a win or a loss, brings its elements in with short tweens after the
 // requested delay (real time), plays the outcome sound (game time) and leads to the next race.
-class GameOverPanelControl : public engine::Component {
+class GameOverPanelControl final : public engine::Component {
   TOBOGGAN_COMPONENT(GameOverPanelControl)
 
  public:

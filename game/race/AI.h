@@ -26,7 +26,7 @@ class Player;
 // the air) up near the player, and after its own finish drifts the car to its finish lane. It runs
 // before the follower's frame step, so the follower places the car with what was decided this
 // frame.
-class AI : public engine::Component {
+class AI final : public engine::Component {
   TOBOGGAN_COMPONENT(AI)
 
  public:

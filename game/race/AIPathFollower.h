@@ -17,7 +17,7 @@ struct Lean;
 // its tuning fixed in code. It starts on the race-start flag of the level flow, its launches are
 // tweened arcs of the body, and it lands by snapping onto the centre line. Its brain (`AI`, on
 // the same object) writes `deviation` and `MaxSpeed` before this frame step runs.
-class AIPathFollower : public CarFollower {
+class AIPathFollower final : public CarFollower {
   TOBOGGAN_COMPONENT(AIPathFollower)
 
  public:

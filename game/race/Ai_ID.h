@@ -22,7 +22,7 @@ namespace game {
 //
 // Shared lock states: unlocked, locked (counted down once a frame, by whichever instance updates
 // first, so the lock lasts `cooldownDuration` however many AI cars there are).
-class Ai_ID : public engine::Component {
+class Ai_ID final : public engine::Component {
   TOBOGGAN_COMPONENT(Ai_ID)
 
  public:

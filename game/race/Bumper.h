@@ -14,7 +14,7 @@ class PathFollower;
 // off at its top speed under a short boost and is left slower, unless the hitter is fresh from a
 // landing, which launches this car into the air. A player landing from behind into the left side
 // launches it too. Finished cars take no part.
-class Bumper : public BumperBase {
+class Bumper final : public BumperBase {
   TOBOGGAN_COMPONENT(Bumper)
 
  public:

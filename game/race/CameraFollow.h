@@ -8,7 +8,7 @@ namespace game {
 
 // A smooth follow-and-look camera: each frame, after every update, it drifts towards
 // `placeHolder` and turns to look at `target`.
-class CameraFollow : public engine::Component {
+class CameraFollow final : public engine::Component {
   TOBOGGAN_COMPONENT(CameraFollow)
 
  public:

@@ -10,7 +10,7 @@ namespace game {
 
 // A rig that keeps its object at a fixed offset from a target, turned with the track's heading
 // at the target's place on `midPath`, pitched 50 degrees down.
-class CameraFollowRotate : public engine::Component {
+class CameraFollowRotate final : public engine::Component {
   TOBOGGAN_COMPONENT(CameraFollowRotate)
 
  public:

@@ -16,7 +16,7 @@ namespace game {
 // The rig offers the follow offset, yaw damping and lens on one component; its noise channel is
 // the amplitude gain on the same component. So `virtualCamera`, `cameraNoise` and `followRig` all
 // name that one VirtualCamera, each for the part of it the views change.
-class CameraManagement : public engine::Component {
+class CameraManagement final : public engine::Component {
   TOBOGGAN_COMPONENT(CameraManagement)
 
  public:

@@ -10,7 +10,7 @@ namespace game {
 // One per car, on its follower root: how far along the track the car is and where it stands in
 // the race. The car's follower copies its arc length into `distance` after all frame updates; the
 // standings sort the counters by it and write `rank` and the label text.
-class DistanceCounter : public engine::Component {
+class DistanceCounter final : public engine::Component {
   TOBOGGAN_COMPONENT(DistanceCounter)
 
  public:

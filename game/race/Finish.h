@@ -27,7 +27,7 @@ class RaceManager;
 // whatever the place. A car that a long frame carried through the trigger between two physics
 // steps is counted as soon as its arc length is past the line's, so no car drives on unfinished;
 // cars carried over in the same frame are placed by how far past the line they are.
-class Finish : public engine::Component {
+class Finish final : public engine::Component {
   TOBOGGAN_COMPONENT(Finish)
 
  public:

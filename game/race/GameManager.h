@@ -22,7 +22,7 @@ class PathFollower;
 // shared path to the player's follower and every AI follower, and sets the race's haze. Other
 // race components reach the camera director, the motion blur, the finish line and the player's
 // follower through it.
-class GameManager : public engine::Component {
+class GameManager final : public engine::Component {
   TOBOGGAN_COMPONENT(GameManager)
 
  public:

@@ -13,7 +13,7 @@ class PathFollower;
 // driven and simulated, the camera shakes, the car bursts, and the game-over panel opens as failed
 // two seconds later. Its trigger volume above plays the player's fall sound and ducks the race
 // music. AI cars never fail the level; the ground ignores them.
-class Ground : public engine::Component {
+class Ground final : public engine::Component {
   TOBOGGAN_COMPONENT(Ground)
 
  public:

@@ -6,7 +6,7 @@
 namespace game {
 
 // Measures the finger's horizontal drag from frame to frame and publishes it in MouseX.
-class InputManager : public engine::Component {
+class InputManager final : public engine::Component {
   TOBOGGAN_COMPONENT(InputManager)
 
  public:

@@ -23,7 +23,7 @@ class RaceManager;
 // the rig that every level shares (the player's car, the AI cars, the standings, the sky and the
 // ground). It sits on the level's object and hands them over when the level is activated, which
 // happens before the shared rig is, so the cars start with this level's values.
-class LevelContent : public engine::Component {
+class LevelContent final : public engine::Component {
   TOBOGGAN_COMPONENT(LevelContent)
 
  public:

@@ -6,7 +6,7 @@ namespace game {
 
 // A zone of the track where cars may not be launched past the edge: a car inside it keeps to the
 // track. Zones do not count cars in: leaving any zone allows flight again, even inside another.
-class NoFlyManager : public engine::Component {
+class NoFlyManager final : public engine::Component {
   TOBOGGAN_COMPONENT(NoFlyManager)
 
  public:

@@ -10,7 +10,7 @@ namespace game {
 // A loose obstacle on the track that cars knock away. The first car to hit it sends it flying at
 // most of the car's speed and is nearly stopped (the player's car keeps its speed when fresh from
 // a landing); later hits only kick it on, at least by `minForce`, and leave the car alone.
-class ObstacleControl : public engine::Component {
+class ObstacleControl final : public engine::Component {
   TOBOGGAN_COMPONENT(ObstacleControl)
 
  public:

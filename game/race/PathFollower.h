@@ -21,7 +21,7 @@ class Player;
 // top of it the player's car runs its skid marks, wings and effects, keeps the camera's look-at
 // point beside the car, lands where the track is under it, and hides the tutorial's steering
 // hints.
-class PathFollower : public CarFollower {
+class PathFollower final : public CarFollower {
   TOBOGGAN_COMPONENT(PathFollower)
 
  public:

@@ -27,7 +27,7 @@ class PathFollower;
 //
 // The game canvas drives it through the player-control port, which the first live Player
 // provides.
-class Player : public engine::Component, public PlayerControlPort {
+class Player final : public engine::Component, public PlayerControlPort {
   TOBOGGAN_COMPONENT(Player)
 
  public:

@@ -13,7 +13,7 @@ class PathFollower;
 // stops sliding itself; an AI car running into the rear sends the player's car off just below that
 // AI car's top speed under a short boost and leaves the AI car slower. The player's bumpers never
 // launch the player's car and never vibrate on a side push.
-class PlayerBumper : public BumperBase {
+class PlayerBumper final : public BumperBase {
   TOBOGGAN_COMPONENT(PlayerBumper)
 
  public:

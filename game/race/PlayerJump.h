@@ -9,7 +9,7 @@ namespace game {
 // off as from the track edge; an AI car's lane is mirrored across the centre line before it takes
 // the ramp jump. In the tutorial, the player's car hitting the pad's solid part arms the pad's
 // lesson and ends the follower's tutorial hold.
-class PlayerJump : public engine::Component {
+class PlayerJump final : public engine::Component {
   TOBOGGAN_COMPONENT(PlayerJump)
 
  public:

@@ -14,7 +14,7 @@ namespace game {
 // tutorial's first lesson. It works once.
 //
 // States: waiting (the AI car held after 2 s), released.
-class PlayerTrigerAndHit : public engine::Component {
+class PlayerTrigerAndHit final : public engine::Component {
   TOBOGGAN_COMPONENT(PlayerTrigerAndHit)
 
  public:

@@ -15,7 +15,7 @@ namespace game {
 // switch-off.
 //
 // States: held, released (falling), deactivated.
-class ProbsManager : public engine::Component {
+class ProbsManager final : public engine::Component {
   TOBOGGAN_COMPONENT(ProbsManager)
 
  public:

@@ -15,7 +15,7 @@ namespace game {
 // crossing of the finish line stops it for good, so the standings at that moment are final
 // (apart from each later car over the line taking the place it crossed in). It
 // also offers the skip-level action that a rewarded video pays for.
-class RaceManager : public engine::Component {
+class RaceManager final : public engine::Component {
   TOBOGGAN_COMPONENT(RaceManager)
 
  public:

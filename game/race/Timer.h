@@ -11,7 +11,7 @@ namespace game {
 // 3, 2, 1, shows "GO !!" and disappears a second of real time later. A display only: the race
 // has already started at that touch, and nothing waits for the count. While the panel it is
 // covered by (the pause panel) is up, the count keeps going out of sight.
-class Timer : public engine::Component {
+class Timer final : public engine::Component {
   TOBOGGAN_COMPONENT(Timer)
 
  public:

@@ -24,7 +24,7 @@ class PathFollower;
 // the finish line, the six-row leaderboard that slides in with the player's row marked and random
 // opponent names on the others. From then on each row shows its car's finish time as the car
 // crosses the line: the winner's time from the start, the others' gap to the winner.
-class UiManager : public engine::Component {
+class UiManager final : public engine::Component {
   TOBOGGAN_COMPONENT(UiManager)
 
  public:

@@ -10,7 +10,7 @@ namespace game {
 
 // The points of one hand-laid track segment, in driving order. Only their world positions are
 // used: the race setup threads the track path through them.
-class WayPoints : public engine::Component {
+class WayPoints final : public engine::Component {
   TOBOGGAN_COMPONENT(WayPoints)
 
  public:

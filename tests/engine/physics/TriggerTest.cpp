@@ -212,6 +212,31 @@ TEST_F(PhysicsTest, LayersThatIgnoreEachOtherNeverTouch) {
   EXPECT_NEAR(world.Find("Crate")->transform().position().y, 0.5f, 0.1f);
 }
 
+TEST_F(PhysicsTest, AnObjectMovedToAnotherLayerMeetsWhatThatLayerMeets) {
+  // A still kinematic car inside a still trigger: nothing moves, so only the layer change can
+  // bring the two together, and later part them.
+  GameObject& trigger = Box("Trigger", Vector3::zero, {4, 4, 4}, true);
+  trigger.SetLayer(9);
+  GameObject& car = Build("Car", Vector3::zero, [](GameObject& o) {
+    o.SetLayer(8);
+    AddBody(o, true);
+    o.AddComponent<BoxCollider>();
+  });
+  physics.IgnoreLayerCollision(8, 9);
+  Listen(trigger);
+  Steps(10);
+  EXPECT_THAT(Lines(heard), ElementsAre());
+
+  car.SetLayer(0);
+  Steps(1);
+  EXPECT_THAT(Lines(heard), UnorderedElementsAre("Trigger.OnTriggerEnter(Car)"));
+
+  heard.clear();
+  car.SetLayer(8);
+  Steps(1);
+  EXPECT_THAT(Lines(heard), UnorderedElementsAre("Trigger.OnTriggerExit(Car)"));
+}
+
 TEST_F(PhysicsTest, ABodyAsleepInATriggerStaysInsideIt) {
   // A crate settles on a block inside a trigger and falls asleep; sleeping pairs are not tested
   // again, and their touches must carry on unchanged: no exit, no second enter.
