@@ -132,9 +132,13 @@ struct PhysicsWorld::Impl {
   std::uint32_t nextSerial = 0;
   // Set when objects joined or changed since the broadphase bounds were last refreshed.
   bool boundsStale = false;
-  // Set when two layers may meet again: the broadphase looks for every pair afresh, since it
-  // only looks again for the pairs of objects that move.
+  // Set when the layer rules changed: the broadphase looks for every pair afresh, since it only
+  // looks again for the pairs of objects that move, and drops the pairs (and contacts) of layers
+  // that no longer meet.
   bool refindAllPairs = false;
+  // Set when the scenery changed (a static collider came, went or was moved, a layer rule
+  // changed): a body asleep against the old scenery is woken to meet the new.
+  bool wakeBodies = false;
   // Scratch lists, kept for their capacity.
   std::vector<ColliderBody*> regrouped;
   std::vector<Collider*> found;
@@ -161,6 +165,7 @@ struct PhysicsWorld::Impl {
   void SyncParts(BodyState& state);
   void SyncTeleport(BodyState& state);
   void SyncAll();
+  void WakeBodiesIfSceneryChanged();
   void RefindPairsOnLayerChange(btCollisionObject& object, int& pairedLayer, int layer);
   void WriteBack();
   void CollectTouches();
@@ -220,6 +225,7 @@ void PhysicsWorld::Impl::Attach(ColliderBody& body) {
     AddStandalone(body, pose, owner != nullptr);
   }
   boundsStale = true;
+  wakeBodies = true;
 }
 
 void PhysicsWorld::Impl::Detach(ColliderBody& body) {
@@ -239,6 +245,7 @@ void PhysicsWorld::Impl::Detach(ColliderBody& body) {
   body.rigidbody = nullptr;
   body.geometry.Clear();
   boundsStale = true;
+  wakeBodies = true;
 }
 
 void PhysicsWorld::Impl::AddStandalone(ColliderBody& body, const ShapePose& pose, bool kinematic) {
@@ -295,8 +302,8 @@ void PhysicsWorld::Impl::CreateDynamicBody(BodyState& state) {
   btRigidBody& body = *state.body;
   body.setUserPointer(&state);
   body.setUserIndex(physics_detail::kBodyObject);
-  // Bodies never sleep: a sleeping body would not wake when scenery is moved into it.
-  body.setActivationState(DISABLE_DEACTIVATION);
+  // A body at rest falls asleep, and is no longer tested against the static world until
+  // something moves it or the scenery around it changes (see WakeBodiesIfSceneryChanged).
   const btTransform pose = PoseOf(rigidbody.transform());
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
@@ -342,6 +349,7 @@ void PhysicsWorld::Impl::ApplyGravity(BodyState& state) {
   body.setFlags(state.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY
                                  : flags | BT_DISABLE_WORLD_GRAVITY);
   body.setGravity(state.useGravity ? ToBullet(gravity) : btVector3(0, 0, 0));
+  body.activate(true);
 }
 
 // ---- Each step -----------------------------------------------------------------------------
@@ -389,8 +397,21 @@ void PhysicsWorld::Impl::ApplySettings(ColliderBody& body) {
 void PhysicsWorld::Impl::SyncPose(ColliderBody& body) {
   if (!body.object) return;
   const ShapePose pose = physics_detail::WorldPose(*body.collider);
-  if (body.geometry.Adapt(body.collider->shape(), pose.scale)) ForgetContacts(*body.object);
-  body.object->setWorldTransform(pose.ToTransform());
+  const bool resized = body.geometry.Adapt(body.collider->shape(), pose.scale);
+  if (resized) ForgetContacts(*body.object);
+  const btTransform placement = pose.ToTransform();
+  // Kinematic objects wake what they touch themselves; moved or resized scenery must say so.
+  if (!body.owner && (resized || !(placement == body.object->getWorldTransform())))
+    wakeBodies = true;
+  body.object->setWorldTransform(placement);
+}
+
+void PhysicsWorld::Impl::WakeBodiesIfSceneryChanged() {
+  if (!wakeBodies) return;
+  wakeBodies = false;
+  for (const auto& state : bodies) {
+    if (state->body) state->body->activate(true);
+  }
 }
 
 // Places the parts of a dynamic body where their objects sit relative to the body's object.
@@ -425,6 +446,7 @@ void PhysicsWorld::Impl::SyncTeleport(BodyState& state) {
   const btTransform pose(ToBullet(rotation), ToBullet(position));
   state.body->setWorldTransform(pose);
   state.body->setInterpolationWorldTransform(pose);
+  state.body->activate(true);
   state.lastPosition = position;
   state.lastRotation = rotation;
 }
@@ -434,6 +456,7 @@ void PhysicsWorld::Impl::RefindPairsOnLayerChange(btCollisionObject& object, int
                                                   int layer) {
   if (layer == pairedLayer) return;
   if (pairedLayer >= 0 && !refindAllPairs) dynamics.refreshBroadphaseProxy(&object);
+  if (pairedLayer >= 0) wakeBodies = true;
   pairedLayer = layer;
 }
 
@@ -524,6 +547,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::PhysicsStep(World& world) {
   Impl& impl = *impl_;
   impl.SyncAll();
+  impl.WakeBodiesIfSceneryChanged();
   const float step = world.time().fixedDeltaTime;
   // One step of exactly fixedDeltaTime: no substeps, no interpolation.
   impl.dynamics.stepSimulation(step, 0, step);
@@ -556,7 +580,10 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   const bool wasIgnored = GetIgnoreLayerCollision(layer1, layer2);
   set(layer1, layer2);
   set(layer2, layer1);
-  if (wasIgnored && !ignore) impl_->refindAllPairs = true;
+  if (wasIgnored != ignore) {
+    impl_->refindAllPairs = true;
+    impl_->wakeBodies = true;
+  }
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {

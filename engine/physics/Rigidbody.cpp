@@ -31,7 +31,10 @@ Vector3 Rigidbody::velocity() const {
 void Rigidbody::SetVelocity(Vector3 velocity) {
   if (physics_) physics_->ApplyRigidbodySettings(*this);
   velocity_ = velocity;
-  if (btRigidBody* body = DynamicBody(body_)) body->setLinearVelocity(ToBullet(velocity));
+  if (btRigidBody* body = DynamicBody(body_)) {
+    body->setLinearVelocity(ToBullet(velocity));
+    body->activate(true);
+  }
 }
 
 Vector3 Rigidbody::angularVelocity() const {
@@ -42,7 +45,10 @@ Vector3 Rigidbody::angularVelocity() const {
 void Rigidbody::SetAngularVelocity(Vector3 angularVelocity) {
   if (physics_) physics_->ApplyRigidbodySettings(*this);
   angularVelocity_ = angularVelocity;
-  if (btRigidBody* body = DynamicBody(body_)) body->setAngularVelocity(ToBullet(angularVelocity));
+  if (btRigidBody* body = DynamicBody(body_)) {
+    body->setAngularVelocity(ToBullet(angularVelocity));
+    body->activate(true);
+  }
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
@@ -51,6 +57,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   btRigidBody* body = DynamicBody(body_);
   if (!body) return;
   const btScalar bodyMass = body->getInvMass() > 0 ? 1 / body->getInvMass() : 0;
+  body->activate(true);  // a push wakes a body at rest
   switch (mode) {
     case ForceMode::Force:
       body->applyCentralForce(ToBullet(force));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -84,8 +85,42 @@ std::string CanonicalKey(const std::string& name) {
 struct Document {
   std::string name;  // as named: in messages, and where its relative paths start
   std::string key;   // CanonicalKey
-  json root;
+  std::shared_ptr<const json> tree;
+  const json& root() const { return *tree; }
 };
+
+// Content files parsed before, kept for the life of the program: the race scene, with every
+// level in it, is loaded again for every race, and parsing it is most of a load. An entry
+// serves only a file whose bytes are still exactly those it was parsed from.
+class ParsedFiles {
+ public:
+  std::shared_ptr<const json> Find(const std::string& key, const std::string& text) const {
+    const auto found = entries_.find(key);
+    return found != entries_.end() && found->second.text == text ? found->second.tree : nullptr;
+  }
+  void Keep(const std::string& key, std::string text, std::shared_ptr<const json> tree) {
+    // Bounded: past the limit, files are parsed each time as before.
+    if (text.size() > kMaxKeptBytes - keptBytes_) return;
+    keptBytes_ += text.size();
+    if (const auto old = entries_.find(key); old != entries_.end())
+      keptBytes_ -= old->second.text.size();
+    entries_[key] = Entry{std::move(text), std::move(tree)};
+  }
+
+ private:
+  static constexpr std::size_t kMaxKeptBytes = 8u << 20;
+  struct Entry {
+    std::string text;
+    std::shared_ptr<const json> tree;
+  };
+  std::unordered_map<std::string, Entry> entries_;
+  std::size_t keptBytes_ = 0;
+};
+
+ParsedFiles& KeptParses() {
+  static ParsedFiles files;
+  return files;
+}
 
 // A component whose references wait for the second pass.
 struct PendingFields {
@@ -213,22 +248,29 @@ Document& LoadSession::Read(const std::string& name, const std::string_view* tex
                                               : problem + " \"" + name + "\"");
       throw LoadFailure{LoadError{name, "", problem}};
     }
+    if ((doc->tree = KeptParses().Find(doc->key, content))) {
+      documents_.push_back(std::move(doc));
+      return *documents_.back();
+    }
   } else if (text->size() > kMaxContentFileBytes) {
     throw LoadFailure{LoadError{name, "", TooLargeProblem(text->size())}};
   }
+  auto root = std::make_shared<json>();
   try {
-    doc->root = json::parse(text ? std::string_view(*text) : std::string_view(content), nullptr,
-                            true, /*ignore_comments=*/true);
+    *root = json::parse(text ? std::string_view(*text) : std::string_view(content), nullptr, true,
+                        /*ignore_comments=*/true);
   } catch (const json::parse_error& e) {
     throw LoadFailure{LoadError{name, "", SyntaxMessage(e)}};
   } catch (const json::exception& e) {
     // A number too large for a double, for one.
     throw LoadFailure{LoadError{name, "", std::string("invalid JSON: ") + e.what()}};
   }
-  if (const auto deep = PathBeyondNesting(doc->root, kMaxJsonNesting)) {
+  if (const auto deep = PathBeyondNesting(*root, kMaxJsonNesting)) {
     throw LoadFailure{LoadError{
         name, *deep, fmt::format("nested deeper than {} lists and objects", kMaxJsonNesting)}};
   }
+  doc->tree = std::move(root);
+  if (!text) KeptParses().Keep(doc->key, std::move(content), doc->tree);
   documents_.push_back(std::move(doc));
   return *documents_.back();
 }
@@ -257,10 +299,10 @@ void LoadSession::LoadSceneDocument(const std::string& name, const std::string_v
   const Document& doc = Read(name, text, from);
   includeStack_.push_back(&doc);
   JsonCursor at(doc.name);
-  ExpectObject(doc.root, at, "a scene {\"include\": [...], \"objects\": [...]}");
-  RejectUnknownKeys(doc.root, kSceneKeys, at);
+  ExpectObject(doc.root(), at, "a scene {\"include\": [...], \"objects\": [...]}");
+  RejectUnknownKeys(doc.root(), kSceneKeys, at);
   // Included levels come first, so their objects are there before this file's own.
-  if (const json* includes = Member(doc.root, "include")) {
+  if (const json* includes = Member(doc.root(), "include")) {
     JsonCursor::Step step(at, "include");
     ExpectList(*includes, at, "file names");
     for (std::size_t i = 0; i < includes->size(); ++i) {
@@ -268,7 +310,7 @@ void LoadSession::LoadSceneDocument(const std::string& name, const std::string_v
       LoadSceneDocument(Relative(doc, ReadText((*includes)[i], at)), nullptr, &at);
     }
   }
-  if (const json* objects = Member(doc.root, "objects")) {
+  if (const json* objects = Member(doc.root(), "objects")) {
     JsonCursor::Step step(at, "objects");
     ExpectList(*objects, at, "objects");
     for (std::size_t i = 0; i < objects->size(); ++i) {
@@ -297,9 +339,9 @@ GameObject& LoadSession::TemplateRoot(const std::string& name, JsonCursor* from,
   templateStack_.push_back(TemplateInProgress{key, name});
   JsonCursor at(doc.name);
   const char* shape = "a template file: {\"object\": {...}} with one object tree";
-  ExpectObject(doc.root, at, shape);
-  RejectUnknownKeys(doc.root, kTemplateFileKeys, at);
-  const json* object = Member(doc.root, "object");
+  ExpectObject(doc.root(), at, shape);
+  RejectUnknownKeys(doc.root(), kTemplateFileKeys, at);
+  const json* object = Member(doc.root(), "object");
   if (!object) at.Fail(std::string("missing \"object\": expected ") + shape);
 
   Scope scope;

@@ -191,4 +191,78 @@ TEST_F(RigidbodyTest, PushesAreCallableByName) {
 }
 
 }  // namespace
+// A crate left on a block falls asleep after a few seconds at rest; then one change around it
+// (or to it) must wake it, or it would hang in the air or ignore the push.
+struct WakeCase {
+  const char* name;
+  void (*change)(PhysicsWorld& physics, GameObject& block, Rigidbody& crate);
+  Vector3 direction;  // which way the crate must then move, by at least 0.2 in a second
+};
+void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
+
+class RigidbodyWake : public RigidbodyTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(RigidbodyWake, ABodyAsleepWakesWhenItsSurroundingsOrItselfChange) {
+  GameObject& block = Box("Block", {0, -1, 0}, {20, 2, 20});
+  block.SetLayer(9);
+  GameObject& crate = Crate({0, 0.6f, 0}, 1.0f, true);
+  Steps(400);  // eight seconds: long asleep
+  const Vector3 rest = crate.transform().position();
+  GetParam().change(physics, block, *crate.GetComponent<Rigidbody>());
+  Steps(50);
+  const Vector3 moved = crate.transform().position() - rest;
+  EXPECT_GT(Vector3::Dot(moved, GetParam().direction), 0.2f)
+      << "moved by " << moved.x << ", " << moved.y << ", " << moved.z;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RigidbodyWake,
+    ::testing::Values(WakeCase{"TheBlockBelowGoes",
+                               [](PhysicsWorld&, GameObject& block, Rigidbody&) {
+                                 block.SetActive(false);
+                               },
+                               Vector3::down},
+                      WakeCase{"TheBlockBelowIsLowered",
+                               [](PhysicsWorld&, GameObject& block, Rigidbody&) {
+                                 block.transform().SetPosition({0, -3, 0});
+                               },
+                               Vector3::down},
+                      WakeCase{"TheLayersStopMeeting",
+                               [](PhysicsWorld& physics, GameObject&, Rigidbody&) {
+                                 physics.IgnoreLayerCollision(0, 9);
+                               },
+                               Vector3::down},
+                      WakeCase{"GravityTurnsOver",
+                               [](PhysicsWorld& physics, GameObject&, Rigidbody&) {
+                                 physics.SetGravity({0, 9.81f, 0});
+                               },
+                               Vector3::up},
+                      WakeCase{"ItIsGivenAVelocity",
+                               [](PhysicsWorld&, GameObject&, Rigidbody& crate) {
+                                 crate.SetVelocity({2, 0, 0});
+                               },
+                               Vector3::right},
+                      WakeCase{"ItIsPushed",
+                               [](PhysicsWorld&, GameObject&, Rigidbody& crate) {
+                                 crate.AddForce({0, 0, 3}, ForceMode::VelocityChange);
+                               },
+                               Vector3::forward}),
+    [](const ::testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RigidbodyTest, AKinematicBodyMovingIntoABodyAsleepPushesIt) {
+  Box("Block", {0, -1, 0}, {40, 2, 40});
+  GameObject& crate = Crate({0, 0.6f, 0}, 1.0f, true);
+  GameObject& pusher = Build("Pusher", {-3, 0.6f, 0}, [](GameObject& o) {
+    AddBody(o, true);
+    o.AddComponent<BoxCollider>();
+  });
+  Steps(400);
+  const float rest = crate.transform().position().x;
+  for (int i = 0; i < 100; ++i) {
+    pusher.transform().SetPosition(pusher.transform().position() + Vector3{0.05f, 0, 0});
+    Steps(1);
+  }
+  EXPECT_GT(crate.transform().position().x - rest, 1.0f);
+}
+
 }  // namespace engine::testing
