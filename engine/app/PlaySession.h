@@ -13,6 +13,7 @@ namespace engine {
 
 class Renderer;
 class SdlMixerBackend;
+class StartupTimeline;
 
 // A running game that draws: a Runtime with the renderer joined to its frame, the render
 // settings and light provided to the world as services, and the game's clips in its audio
@@ -31,6 +32,8 @@ class PlaySession {
     // Draws into a framebuffer of its own instead of the window's (pictures from hidden
     // windows, whose own framebuffer may show nothing).
     bool offscreen = false;
+    // A measured launch: the end of each step of the session's start is marked here.
+    StartupTimeline* startup = nullptr;
   };
 
   explicit PlaySession(const Options& options);

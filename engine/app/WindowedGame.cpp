@@ -1,6 +1,7 @@
 #include "engine/app/WindowedGame.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "engine/app/Gamepads.h"
 #include "engine/app/PlaySession.h"
 #include "engine/app/SdlInput.h"
+#include "engine/app/StartupTimeline.h"
 #include "engine/app/WindowPlacement.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -154,6 +156,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   const std::filesystem::path placementFile = dataDirectory / kWindowPlacementFile;
   if (!options.sizeChosen) RestoreWindowPlacement(*window, placementFile);
   const Vector2 drawable = window->drawableSize();
+  if (options.startup) options.startup->Mark(startup_step::kWindow);
   PlaySession::Options sessionOptions;
   sessionOptions.runtime.seed = options.seed;
   sessionOptions.runtime.dataDirectory = dataDirectory;
@@ -162,6 +165,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   sessionOptions.runtime.ads = options.ads;
   sessionOptions.setup = setup;
   sessionOptions.sound = true;
+  sessionOptions.startup = options.startup;
   if (options.quality) {
     sessionOptions.renderSettings = RenderSettings::ForQuality(*options.quality);
     sessionOptions.renderSettings.qualityFixed = true;
@@ -186,6 +190,16 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
     }
   } else if (play.world().scenes().buildCount() > 0) {
     play.world().LoadSceneNow(0);
+  }
+  if (options.startup) {
+    // A launch that shows nothing is no launch to measure.
+    const std::string& sceneError = play.world().scenes().loadError();
+    if (!sceneError.empty() || play.world().scenes().buildCount() == 0) {
+      err << "toboggan: the first scene did not load: "
+          << (sceneError.empty() ? std::string("the build list is empty") : sceneError) << '\n';
+      return 1;
+    }
+    options.startup->Mark(startup_step::kScene);
   }
 
   SdlEventTranslator translator(play.runtime().input(), &play.runtime().ui());
@@ -266,6 +280,12 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
       window->SetVerticalSync(verticalSync);
     }
     window->Swap();
+    if (options.startup) {
+      // The picture is on screen once the driver has finished with the swap.
+      glFinish();
+      options.startup->Mark(startup_step::kFirstFrame);
+      return 0;
+    }
     PaceFrame(frameStart, settings.targetFrameRate);
   }
   StoreWindowPlacement(*window, placementFile);
