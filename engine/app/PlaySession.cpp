@@ -35,7 +35,7 @@ PlaySession::PlaySession(const Options& options)
   MarkStep(options.startup, startup_step::kRuntime);
   if (options.sound) {
     sound_ = std::make_unique<SdlMixerBackend>();
-    sound_->Open();
+    if (!options.soundDeviceLater) sound_->Open();
     ProceduralSounds::Install(runtime_->audio().library(), *sound_);
     runtime_->audio().SetBackend(sound_.get());
   } else {
@@ -61,6 +61,10 @@ PlaySession::~PlaySession() {
   runtime_->world().RemoveSystem(*renderer_);
   renderer_.reset();
   runtime_.reset();
+}
+
+void PlaySession::OpenSoundDevice() {
+  if (sound_ && !sound_->isOpen() && sound_->Open()) runtime_->audio().ReplayMainSounds();
 }
 
 bool PlaySession::LoadScene(const std::string& nameOrFile, std::string& error) {

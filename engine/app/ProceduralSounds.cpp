@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <system_error>
 
 #include "engine/app/SdlMixerBackend.h"
 #include "engine/audio/AudioLibrary.h"
@@ -371,9 +373,21 @@ void RegisterClips(AudioLibrary& library) {
 }
 
 void Install(AudioLibrary& library, SdlMixerBackend& backend) {
-  for (const ClipRecipe& recipe : kCatalogue) {
-    library.Register(std::string(recipe.name), recipe.seconds);
-    backend.AddClip(std::string(recipe.name), Synthesize(recipe.name));
+  RegisterClips(library);
+  // Making the samples takes a while and nothing needs them at once: another thread makes
+  // them while the game starts, and the backend takes them in when the first sound plays.
+  const auto makeAll = [] {
+    SdlMixerBackend::NamedClips clips;
+    for (const ClipRecipe& recipe : kCatalogue)
+      clips.emplace_back(std::string(recipe.name), Synthesize(recipe.name));
+    return clips;
+  };
+  try {
+    backend.AddClipsWhenReady(std::async(std::launch::async, makeAll));
+  } catch (const std::system_error&) {
+    // No thread to be had: made here, then.
+    for (auto& [name, samples] : makeAll())
+      backend.AddClip(name, std::move(samples));
   }
 }
 

@@ -4,13 +4,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <ostream>
 
 namespace engine {
 
-StartupTimeline::StartupTimeline(Clock::time_point origin) : origin_(origin), last_(origin) {}
+StartupTimeline::StartupTimeline(Clock::time_point origin)
+    : origin_(origin), end_(origin), last_(origin) {}
 
 void StartupTimeline::Mark(std::string_view name) { MarkAt(name, Clock::now()); }
 
@@ -20,10 +22,18 @@ void StartupTimeline::MarkAt(std::string_view name, Clock::time_point end) {
   steps_.push_back(
       {std::string(name), std::chrono::duration<double, std::milli>(end - last_).count()});
   last_ = end;
+  end_ = end;
+}
+
+void StartupTimeline::MarkAfterward(std::string_view name) {
+  const Clock::time_point end = std::max(Clock::now(), last_);
+  afterward_.push_back(
+      {std::string(name), std::chrono::duration<double, std::milli>(end - last_).count()});
+  last_ = end;
 }
 
 double StartupTimeline::totalMilliseconds() const {
-  return std::chrono::duration<double, std::milli>(last_ - origin_).count();
+  return std::chrono::duration<double, std::milli>(end_ - origin_).count();
 }
 
 void StartupTimeline::Report(std::ostream& out, double goalMilliseconds) const {
@@ -35,6 +45,9 @@ void StartupTimeline::Report(std::ostream& out, double goalMilliseconds) const {
   }
   out << fmt::format("startup: {:<34}{:>8.1f} ms {} the goal of at most {:.0f} ms\n", "total",
                      total, total <= goalMilliseconds ? "within" : "OVER", goalMilliseconds);
+  for (const Step& step : afterward_)
+    out << fmt::format("startup: then, {:<28}{:>8.1f} ms (after the first frame)\n", step.name,
+                       step.milliseconds);
 }
 
 std::optional<unsigned long long> StartTicksFromStat(std::string_view statLine) {

@@ -30,7 +30,12 @@ class StartupTimeline {
   // Ends it at a moment already passed (`main` reached before the timeline existed).
   void MarkAt(std::string_view name, Clock::time_point end);
 
+  // Ends a step that follows the measured launch (work put off until after the first frame):
+  // reported after the total, and not part of it.
+  void MarkAfterward(std::string_view name);
+
   const std::vector<Step>& steps() const { return steps_; }
+  const std::vector<Step>& afterward() const { return afterward_; }
   double totalMilliseconds() const;
 
   // One line per step, then the total against `goalMilliseconds`:
@@ -40,8 +45,10 @@ class StartupTimeline {
 
  private:
   Clock::time_point origin_;
+  Clock::time_point end_;  // of the last step of the launch
   Clock::time_point last_;
   std::vector<Step> steps_;
+  std::vector<Step> afterward_;
 };
 
 // When this process was created, on the steady clock, from the kernel's record of it in
@@ -63,6 +70,7 @@ inline constexpr std::string_view kContent = "content and fonts";
 inline constexpr std::string_view kRenderer = "renderer and shaders";
 inline constexpr std::string_view kScene = "scene load";
 inline constexpr std::string_view kFirstFrame = "first frame drawn and presented";
+inline constexpr std::string_view kSoundDevice = "sound device opened";
 }  // namespace startup_step
 
 }  // namespace engine

@@ -44,9 +44,15 @@ class Font {
 
   // Loads every file that opens as a font (at least the first one must); false with the reason.
   bool Load(std::span<const std::filesystem::path> files, std::string& error);
+  // The same, keeping the baked atlas in `cacheFile` (none when empty): a later load of the same
+  // files reads it back instead of baking it again. A cache file that is missing, stale or
+  // damaged is baked over; one that cannot be written is done without.
+  bool Load(std::span<const std::filesystem::path> files, const std::filesystem::path& cacheFile,
+            std::string& error);
 
   // The game's face: Comfortaa, with DejaVu Sans for missing glyphs (or DejaVu alone when
-  // Comfortaa is not installed). Loaded once per process; null when no font could be loaded.
+  // Comfortaa is not installed). Loaded once per process, its atlas kept in the user's cache
+  // folder (DefaultFontCacheFile); null when no font could be loaded.
   static const Font* Default();
   static std::vector<std::filesystem::path> DefaultFiles();
 
@@ -71,6 +77,9 @@ class Font {
  private:
   struct Face;
   bool BuildAtlas(std::string& error);
+  // What identifies the atlas the loaded faces make.
+  std::uint64_t AtlasKey() const;
+  bool FindFallback(std::string& error);
 
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<std::filesystem::path> files_;
