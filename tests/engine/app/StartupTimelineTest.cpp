@@ -65,8 +65,14 @@ TEST(StartupTimelineTest, StepsSplitTheTimeFromTheOriginAndTheReportNamesEach) {
             "startup: second                                50.0 ms  62 %\n"
             "startup: total                                 80.0 ms within the goal of at most "
             "300 ms\n");
+  // Work put off until after the launch is told apart, and is not part of the total.
+  timeline.MarkAfterward("later");
+  EXPECT_NEAR(timeline.totalMilliseconds(), 80.0, 1e-6);
+  ASSERT_EQ(timeline.afterward().size(), 1u);
+  EXPECT_GE(timeline.afterward()[0].milliseconds, 20.0);  // "now" is 20 ms past the last mark
   std::ostringstream over;
   timeline.Report(over, 50.0);
+  EXPECT_NE(over.str().find("\nstartup: then, later "), std::string::npos) << over.str();
   EXPECT_NE(over.str().find("80.0 ms OVER the goal of at most 50 ms"), std::string::npos)
       << over.str();
 }
