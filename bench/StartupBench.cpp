@@ -81,14 +81,17 @@ void BM_Startup(benchmark::State& state, bool coldCache) {
     state.SkipWithError("no DISPLAY: run under xvfb-run -a -s \"-screen 0 1080x1920x24\"");
     return;
   }
+  // The user's cache folder of the runs: the game keeps its font atlas there, and Mesa its
+  // compiled shaders.
   engine::ScratchDirectory warmCache("toboggan-startup-cache");
-  // Warm: the font atlas is in the cache before the first measured launch, as after any launch.
+  // Warm: both are in the cache before the first measured launch, as after any launch.
   if (!coldCache) LaunchOnce(warmCache.path().string());
   std::vector<double> totals;
   std::map<std::string, double> stepSums;
   double wallSum = 0.0;
   for (auto _ : state) {
-    // Cold: a cache folder of its own, empty, as on a player's very first launch.
+    // Cold: a cache folder of its own, empty, as on a very first launch of a game run from its
+    // build tree (an installed one ships its font atlas).
     engine::ScratchDirectory coldFolder("toboggan-startup-cold");
     const Launch launch =
         LaunchOnce(coldCache ? coldFolder.path().string() : warmCache.path().string());
@@ -124,11 +127,11 @@ void BM_Startup(benchmark::State& state, bool coldCache) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Startup, warm_font_cache, false)
+BENCHMARK_CAPTURE(BM_Startup, warm_caches, false)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Startup, cold_font_cache, true)
+BENCHMARK_CAPTURE(BM_Startup, cold_caches, true)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -109,11 +109,11 @@ Font::Font() = default;
 Font::~Font() = default;
 
 bool Font::Load(std::span<const std::filesystem::path> files, std::string& error) {
-  return Load(files, {}, error);
+  return Load(files, std::vector<std::filesystem::path>{}, error);
 }
 
 bool Font::Load(std::span<const std::filesystem::path> files,
-                const std::filesystem::path& cacheFile, std::string& error) {
+                const std::vector<std::filesystem::path>& atlasFiles, std::string& error) {
   faces_.clear();
   files_.clear();
   for (const std::filesystem::path& file : files) {
@@ -150,20 +150,20 @@ bool Font::Load(std::span<const std::filesystem::path> files,
   descent_ = static_cast<float>(descent) * perEm;
   lineHeight_ = static_cast<float>(ascent - descent + lineGap) * perEm;
 
-  const std::uint64_t key = cacheFile.empty() ? 0 : AtlasKey();
-  FontAtlasImage cached;
-  if (!cacheFile.empty() &&
-      ReadFontAtlas(cacheFile, key, static_cast<int>(faces_.size()), cached)) {
-    atlasWidth_ = cached.width;
-    atlasHeight_ = cached.height;
-    glyphs_ = std::move(cached.glyphs);
-    atlas_ = std::move(cached.pixels);
+  const std::uint64_t key = atlasFiles.empty() ? 0 : AtlasKey();
+  for (const std::filesystem::path& file : atlasFiles) {
+    FontAtlasImage kept;
+    if (!ReadFontAtlas(file, key, static_cast<int>(faces_.size()), kept)) continue;
+    atlasWidth_ = kept.width;
+    atlasHeight_ = kept.height;
+    glyphs_ = std::move(kept.glyphs);
+    atlas_ = std::move(kept.pixels);
     return FindFallback(error);
   }
   if (!BuildAtlas(error)) return false;
   // A cache that cannot be written only costs the next start the same bake again.
-  if (!cacheFile.empty())
-    WriteFontAtlas(cacheFile, key, {atlasWidth_, atlasHeight_, glyphs_, atlas_});
+  if (!atlasFiles.empty())
+    WriteFontAtlas(atlasFiles.front(), key, {atlasWidth_, atlasHeight_, glyphs_, atlas_});
   return true;
 }
 
@@ -376,8 +376,10 @@ const Font* Font::Default() {
     auto loaded = std::make_unique<Font>();
     std::string error;
     // Without Comfortaa the fallback face does the whole job.
-    const std::filesystem::path cacheFile = DefaultFontCacheFile();
-    while (!files.empty() && !loaded->Load(files, cacheFile, error)) {
+    std::vector<std::filesystem::path> atlasFiles = {DefaultFontCacheFile()};
+    if (const std::filesystem::path installed = InstalledDataDirectory(); !installed.empty())
+      atlasFiles.push_back(installed / "fonts" / kShippedAtlasName);
+    while (!files.empty() && !loaded->Load(files, atlasFiles, error)) {
       Log::Warning("text: {}", error);
       files.erase(files.begin());
     }

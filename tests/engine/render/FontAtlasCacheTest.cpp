@@ -73,7 +73,7 @@ class FontAtlasCacheTest : public ::testing::Test {
   // A load through the cache file, which must succeed.
   void LoadCached(Font& font, std::span<const fs::path> files) {
     std::string error;
-    ASSERT_TRUE(font.Load(files, cacheFile_, error)) << error;
+    ASSERT_TRUE(font.Load(files, std::vector<fs::path>{cacheFile_}, error)) << error;
   }
 
   static std::vector<fs::path> files_;
@@ -146,6 +146,25 @@ TEST_F(FontAtlasCacheTest, ADamagedShortOrStaleCacheIsBakedOverAndWrittenAfresh)
   LoadCached(aloneCached, dejaVuAlone);
   ExpectSameAtlas(aloneCached, alone);
   EXPECT_FALSE(ReadBytes(cacheFile_) == good);
+}
+
+TEST_F(FontAtlasCacheTest, AShippedAtlasIsReadWhenTheCacheHasNone) {
+  const fs::path shipped = folder_.path() / "shipped.bin";
+  Font baker;
+  std::string error;
+  ASSERT_TRUE(baker.Load(files_, std::vector<fs::path>{shipped}, error)) << error;
+  // Marked, so that reading it shows.
+  std::vector<std::uint8_t> bytes = ReadBytes(shipped);
+  bytes[bytes.size() - sizeof(std::uint64_t) - 1] ^= 0xFF;
+  MendChecksum(bytes);
+  WriteBytes(shipped, bytes);
+
+  Font font;
+  ASSERT_TRUE(font.Load(files_, std::vector<fs::path>{cacheFile_, shipped}, error)) << error;
+  EXPECT_EQ(font.atlasPixels().back(),
+            static_cast<std::uint8_t>(baked_->atlasPixels().back() ^ 0xFF));
+  // Nothing was baked, so nothing went into the cache.
+  EXPECT_FALSE(fs::exists(cacheFile_));
 }
 
 TEST_F(FontAtlasCacheTest, ACacheThatCannotBeWrittenCostsNothingButTheBake) {
