@@ -1,5 +1,8 @@
 #include "engine/app/ProceduralSounds.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -372,6 +375,9 @@ void RegisterClips(AudioLibrary& library) {
     library.Register(std::string(recipe.name), recipe.seconds);
 }
 
+// The niceness of the thread that makes the clips (0 is the game's own, 19 the most yielding).
+constexpr int kBackgroundNice = 10;
+
 void Install(AudioLibrary& library, SdlMixerBackend& backend) {
   RegisterClips(library);
   // Making the samples takes a while and nothing needs them at once: another thread makes
@@ -383,7 +389,11 @@ void Install(AudioLibrary& library, SdlMixerBackend& backend) {
     return clips;
   };
   try {
-    backend.AddClipsWhenReady(std::async(std::launch::async, makeAll));
+    backend.AddClipsWhenReady(std::async(std::launch::async, [makeAll] {
+      // Behind the start's own work when the two have to share a core.
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice);
+      return makeAll();
+    }));
   } catch (const std::system_error&) {
     // No thread to be had: made here, then.
     for (auto& [name, samples] : makeAll())

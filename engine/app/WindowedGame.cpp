@@ -56,10 +56,6 @@ std::unique_ptr<GameWindow> OpenGameWindow(const WindowedGameOptions& options, s
   if (!EnvironmentSet("SDL_VIDEODRIVER") &&
       EnvironmentSet("DISPLAY") != EnvironmentSet("WAYLAND_DISPLAY"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, EnvironmentSet("DISPLAY") ? "x11" : "wayland");
-  if (!options.desktopId.empty()) {
-    setenv("SDL_VIDEO_X11_WMCLASS", options.desktopId.c_str(), 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.desktopId.c_str(), 0);
-  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -152,6 +148,12 @@ std::string CannotOpenMessage(const std::string& reason) {
 
 int RunWindowedGame(const WindowedGameOptions& options, const std::function<void(Runtime&)>& setup,
                     std::ostream& err) {
+  // The window's class, named before the font's thread starts below: the environment must not
+  // change while another thread may read it.
+  if (!options.desktopId.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", options.desktopId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.desktopId.c_str(), 0);
+  }
   // The text's font takes a while to make when its atlas is not in the cache yet: it is made
   // while the window opens, and the renderer finds it ready (or waits for the rest).
   std::jthread fontLoader;
