@@ -320,6 +320,10 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
     }
     PaceFrame(frameStart, settings.targetFrameRate);
   }
+  if (options.startup) {
+    err << "toboggan: the game ended before its first frame was shown\n";
+    return 1;
+  }
   StoreWindowPlacement(*window, placementFile);
   return 0;
 }

@@ -153,7 +153,7 @@ bool Font::Load(std::span<const std::filesystem::path> files,
   const std::uint64_t key = atlasFiles.empty() ? 0 : AtlasKey();
   for (const std::filesystem::path& file : atlasFiles) {
     FontAtlasImage kept;
-    if (!ReadFontAtlas(file, key, static_cast<int>(faces_.size()), kept)) continue;
+    if (!ReadFontAtlas(file, key, static_cast<int>(faces_.size()), kept) || !Fits(kept)) continue;
     atlasWidth_ = kept.width;
     atlasHeight_ = kept.height;
     glyphs_ = std::move(kept.glyphs);
@@ -164,6 +164,18 @@ bool Font::Load(std::span<const std::filesystem::path> files,
   // A cache that cannot be written only costs the next start the same bake again.
   if (!atlasFiles.empty())
     WriteFontAtlas(atlasFiles.front(), key, {atlasWidth_, atlasHeight_, glyphs_, atlas_});
+  return true;
+}
+
+bool Font::Fits(const FontAtlasImage& atlas) const {
+  // Glyphs the faces have, placed inside the atlas: anything else is not an atlas of these files.
+  for (const GlyphInfo& g : atlas.glyphs) {
+    const Face& face = *faces_[static_cast<std::size_t>(g.face)];
+    const bool inside = g.u0 >= 0.0f && g.u0 <= g.u1 && g.u1 <= 1.0f && g.v0 >= 0.0f &&
+                        g.v0 <= g.v1 && g.v1 <= 1.0f && g.width >= 0.0f && g.height >= 0.0f &&
+                        std::isfinite(g.advance) && std::isfinite(g.left) && std::isfinite(g.top);
+    if (g.glyphIndex < 0 || g.glyphIndex >= face.info.numGlyphs || !inside) return false;
+  }
   return true;
 }
 

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct FontAtlasImage;
+
 // One glyph of the atlas. Placement is in pixels at the atlas's em size (Font::kAtlasEmSize),
 // relative to the pen on the baseline, y up; it includes the distance-field margin.
 struct GlyphInfo {
@@ -81,6 +83,8 @@ class Font {
  private:
   struct Face;
   bool BuildAtlas(std::string& error);
+  // Whether an atlas read back holds only glyphs of the loaded faces, inside its picture.
+  bool Fits(const FontAtlasImage& atlas) const;
   // What identifies the atlas the loaded faces make.
   std::uint64_t AtlasKey() const;
   bool FindFallback(std::string& error);

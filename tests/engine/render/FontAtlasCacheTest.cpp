@@ -122,11 +122,21 @@ TEST_F(FontAtlasCacheTest, ADamagedShortOrStaleCacheIsBakedOverAndWrittenAfresh)
   const std::int32_t tooFar = 7;
   std::memcpy(foreignFace.data() + face, &tooFar, sizeof tooFar);
   MendChecksum(foreignFace);
+  std::vector<std::uint8_t> foreignGlyph = good;  // a glyph index past the face's last glyph
+  const std::int32_t noSuchGlyph = 1 << 30;
+  std::memcpy(foreignGlyph.data() + face + 4, &noSuchGlyph, sizeof noSuchGlyph);
+  MendChecksum(foreignGlyph);
+  std::vector<std::uint8_t> outside = good;  // the first glyph's u1 past the atlas's edge
+  const float beyond = 2.0f;
+  std::memcpy(outside.data() + face - 4 * 2, &beyond, sizeof beyond);
+  MendChecksum(outside);
   const std::vector<Damage> damages = {
       {"a flipped bit", flipped},
       {"cut short", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 3)}},
       {"empty", {}},
       {"a face that is not loaded", foreignFace},
+      {"a glyph the face does not have", foreignGlyph},
+      {"a glyph outside the atlas", outside},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
