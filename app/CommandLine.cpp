@@ -260,6 +260,8 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.quality)
       return fmt::format("--quality is for the game window and screenshot, not {}", command);
   }
+  if (c.measureStartup && !window)
+    return fmt::format("--measure-startup is for the game window only, not {}", command);
   if (!screenshot) {
     const std::string_view where = window ? "the game window" : command;
     if (c.frames) return fmt::format("--frames is for screenshot only, not {}", where);
@@ -291,6 +293,8 @@ bool ApplyFlag(std::string_view option, CommandLine& out) {
     out.tap = true;
   } else if (option == "--summary") {
     out.summary = true;
+  } else if (option == "--measure-startup") {
+    out.measureStartup = true;
   } else {
     return false;
   }
@@ -464,6 +468,9 @@ std::string Usage() {
       "                        mrec, appopen or consent (game window, screenshot)\n"
       "  --summary             telemetry: starts, completions and failures per level, a\n"
       "                        count per event, ad revenue per format\n"
+      "  --measure-startup     start the game window as a player's launch does, show the\n"
+      "                        first frame of the loading screen, print how long each step\n"
+      "                        took from the process's start, and exit\n"
       "\n"
       "Options take their value as '--opt value' or '--opt=value'.\n"
       "\n"

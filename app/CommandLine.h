@@ -39,6 +39,8 @@ struct CommandLine {
   std::optional<std::string> scene;  // a build-list name or a scene file
   std::optional<PixelSize> size;
   std::optional<int> quality;  // the drawing's quality level: 0 low, 1 medium, 2 high
+  // The game window starts, shows its first frame, reports where the time went and ends.
+  bool measureStartup = false;
   // The screenshot command.
   std::optional<int> frames;       // frames played before the picture
   bool tap = false;                // a tap in the middle of the screen after the first frame

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <optional>
 
+#include <unistd.h>
+
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/RaceCommand.h"
@@ -12,6 +14,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/app/ScenarioRunner.h"
 #include "engine/app/ScreenshotCommand.h"
+#include "engine/app/StartupTimeline.h"
 #include "engine/app/WindowedGame.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/StoredSettings.h"
@@ -22,7 +25,12 @@
 namespace {
 
 constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// From launch to the first drawn frame of the loading screen, on the software renderer.
+constexpr double kStartupGoalMilliseconds = 300.0;
+
+using StartupClock = engine::StartupTimeline::Clock;
 
 // The local ad network as the options ask; it meets the network the other online services do
 // (--offline and the data folder's network settings). The parser has checked every value. A
@@ -56,7 +64,7 @@ void PinLevel(engine::Runtime& runtime, std::optional<int> level) {
   if (level) runtime.settings().Pin(game::SavedState::kCurrentLevel.name, *level);
 }
 
-int RunWindow(const app::CommandLine& commandLine) {
+int RunWindow(const app::CommandLine& commandLine, engine::StartupTimeline* startup = nullptr) {
   engine::WindowedGameOptions options;
   options.seed = commandLine.seed.value_or(1);
   options.desktopId = TOBOGGAN_APP_ID;
@@ -70,6 +78,7 @@ int RunWindow(const app::CommandLine& commandLine) {
   options.scene = commandLine.scene.value_or(app::StartScene());
   options.quality = commandLine.quality;
   ApplyAdOptions(commandLine, nullptr, options.ads);
+  options.startup = startup;
   // The graphics level holds from the first scene on: the loading screen draws at it too.
   const auto install = [level = commandLine.level](engine::Runtime& runtime) {
     app::InstallGame(runtime);
@@ -77,6 +86,27 @@ int RunWindow(const app::CommandLine& commandLine) {
     PinLevel(runtime, level);
   };
   return engine::RunWindowedGame(options, install, std::cerr);
+}
+
+// The game window's launch, measured from the moment the process was created to its first
+// frame on screen; the report goes to stdout once that frame is shown.
+int MeasureStartup(const app::CommandLine& commandLine, StartupClock::time_point mainReached) {
+  const std::optional<StartupClock::time_point> processStart = engine::ProcessStartTime();
+  if (!processStart) {
+    std::fprintf(stderr,
+                 "toboggan: cannot measure the start-up: the process's start time is not in "
+                 "/proc/self/stat\n");
+    return kExitFailed;
+  }
+  engine::StartupTimeline timeline(*processStart);
+  timeline.MarkAt(engine::startup_step::kToMain, mainReached);
+  const int code = RunWindow(commandLine, &timeline);
+  if (code != kExitOk) return code;
+  timeline.Report(std::cout, kStartupGoalMilliseconds);
+  std::cout << "startup: the process's start is known to one clock tick ("
+            << 1000 / std::max(1L, sysconf(_SC_CLK_TCK))
+            << " ms); the first step may read up to that much long\n";
+  return kExitOk;
 }
 
 int RunRace(const app::CommandLine& commandLine) {
@@ -130,6 +160,7 @@ int RunScreenshot(const app::CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const StartupClock::time_point mainReached = StartupClock::now();
   const app::ParseResult parsed = app::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
     std::fprintf(stderr, "%s (see toboggan --help)\n", parsed.error.c_str());
@@ -150,7 +181,8 @@ int main(int argc, char** argv) {
   // here, one case each.
   switch (commandLine.command) {
     case app::Command::None:  // the game in a window
-      return RunWindow(commandLine);
+      return commandLine.measureStartup ? MeasureStartup(commandLine, mainReached)
+                                        : RunWindow(commandLine);
     case app::Command::Race:
       return RunRace(commandLine);
     case app::Command::Scenario: {

@@ -13,6 +13,7 @@ namespace engine {
 
 class Renderer;
 class SdlMixerBackend;
+class StartupTimeline;
 
 // A running game that draws: a Runtime with the renderer joined to its frame, the render
 // settings and light provided to the world as services, and the game's clips in its audio
@@ -25,12 +26,18 @@ class PlaySession {
     RuntimeOptions runtime;
     // Installs the program's content (component types, build list) before anything loads.
     std::function<void(Runtime&)> setup;
-    // Opens the sound device; without one the game stays silent.
+    // Sound through the sound device; without one the game stays silent.
     bool sound = false;
+    // The device is opened by OpenSoundDevice rather than at once: finding one can take a tenth
+    // of a second, which a window would rather spend showing its first frame. Until then the
+    // game is silent.
+    bool soundDeviceLater = false;
     RenderSettings renderSettings;
     // Draws into a framebuffer of its own instead of the window's (pictures from hidden
     // windows, whose own framebuffer may show nothing).
     bool offscreen = false;
+    // A measured launch: the end of each step of the session's start is marked here.
+    StartupTimeline* startup = nullptr;
   };
 
   explicit PlaySession(const Options& options);
@@ -45,6 +52,8 @@ class PlaySession {
   Environment& environment() { return environment_; }
   // Null when no sound was asked for.
   SdlMixerBackend* sound() { return sound_.get(); }
+  // Opens the sound device put off by `soundDeviceLater` (once; nothing without sound).
+  void OpenSoundDevice();
 
   // Loads a build-list scene by name (ignoring case), else the scene file at that path. False
   // with a one-line reason.

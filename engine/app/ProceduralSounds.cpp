@@ -1,10 +1,15 @@
 #include "engine/app/ProceduralSounds.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <system_error>
 
 #include "engine/app/SdlMixerBackend.h"
 #include "engine/audio/AudioLibrary.h"
@@ -370,10 +375,29 @@ void RegisterClips(AudioLibrary& library) {
     library.Register(std::string(recipe.name), recipe.seconds);
 }
 
+// The niceness of the thread that makes the clips (0 is the game's own, 19 the most yielding).
+constexpr int kBackgroundNice = 10;
+
 void Install(AudioLibrary& library, SdlMixerBackend& backend) {
-  for (const ClipRecipe& recipe : kCatalogue) {
-    library.Register(std::string(recipe.name), recipe.seconds);
-    backend.AddClip(std::string(recipe.name), Synthesize(recipe.name));
+  RegisterClips(library);
+  // Making the samples takes a while and nothing needs them at once: another thread makes
+  // them while the game starts, and the backend takes them in when the first sound plays.
+  const auto makeAll = [] {
+    SdlMixerBackend::NamedClips clips;
+    for (const ClipRecipe& recipe : kCatalogue)
+      clips.emplace_back(std::string(recipe.name), Synthesize(recipe.name));
+    return clips;
+  };
+  try {
+    backend.AddClipsWhenReady(std::async(std::launch::async, [makeAll] {
+      // Behind the start's own work when the two have to share a core.
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice);
+      return makeAll();
+    }));
+  } catch (const std::system_error&) {
+    // No thread to be had: made here, then.
+    for (auto& [name, samples] : makeAll())
+      backend.AddClip(name, std::move(samples));
   }
 }
 

@@ -37,7 +37,8 @@ std::shared_ptr<const SampleBuffer> Synthesize(std::string_view name);
 
 // Registers every clip's name and length in a library.
 void RegisterClips(AudioLibrary& library);
-// Registers every clip and hands its samples to the backend.
+// Registers every clip and hands its samples to the backend; they are made on another thread
+// meanwhile, and the backend's first sound waits for them if they are not done yet.
 void Install(AudioLibrary& library, SdlMixerBackend& backend);
 
 }  // namespace ProceduralSounds

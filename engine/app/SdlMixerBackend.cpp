@@ -99,10 +99,28 @@ void SdlMixerBackend::AddClip(const std::string& name,
   clips_[name] = std::move(samples);
 }
 
+void SdlMixerBackend::AddClipsWhenReady(std::future<NamedClips> clips) {
+  if (clips.valid()) pending_.push_back(std::move(clips));
+}
+
+void SdlMixerBackend::TakePendingClips() {
+  for (std::future<NamedClips>& clips : pending_) {
+    for (auto& [name, samples] : clips.get())
+      clips_[name] = std::move(samples);
+  }
+  pending_.clear();
+}
+
+bool SdlMixerBackend::HasClip(std::string_view name) {
+  TakePendingClips();
+  return clips_.find(name) != clips_.end();
+}
+
 void SdlMixerBackend::Play(const AudioSource& source, const AudioClip& clip, bool oneShot,
                            float volumeScale) {
   // Without a device nobody drains the voices, so none are started.
   if (!open_) return;
+  TakePendingClips();
   const auto it = clips_.find(clip.name);
   if (it == clips_.end()) return;
   mixer_.Play(&source, it->second, oneShot, source.effectiveVolume(), volumeScale, source.pitch,

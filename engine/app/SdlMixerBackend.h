@@ -1,9 +1,12 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/app/VoiceMixer.h"
 #include "engine/audio/AudioBackend.h"
@@ -27,9 +30,14 @@ class SdlMixerBackend final : public AudioBackend {
   void Close();
   bool isOpen() const { return open_; }
 
+  using NamedClips = std::vector<std::pair<std::string, std::shared_ptr<const SampleBuffer>>>;
+
   // The samples played for a clip name.
   void AddClip(const std::string& name, std::shared_ptr<const SampleBuffer> samples);
-  bool HasClip(std::string_view name) const { return clips_.find(name) != clips_.end(); }
+  // Clips still being made elsewhere: they join the others when done, and the first sound that
+  // needs a clip before then waits for them.
+  void AddClipsWhenReady(std::future<NamedClips> clips);
+  bool HasClip(std::string_view name);
 
   void Play(const AudioSource& source, const AudioClip& clip, bool oneShot,
             float volumeScale) override;
@@ -41,9 +49,12 @@ class SdlMixerBackend final : public AudioBackend {
 
  private:
   static void MixCallback(void* self, unsigned char* stream, int bytes);
+  // Takes the clips made elsewhere in, waiting for them if they are not done yet.
+  void TakePendingClips();
 
   VoiceMixer mixer_;
   std::map<std::string, std::shared_ptr<const SampleBuffer>, std::less<>> clips_;
+  std::vector<std::future<NamedClips>> pending_;
   bool open_ = false;
   bool audioStarted_ = false;
 };

@@ -1,20 +1,24 @@
 #include "engine/app/WindowedGame.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <ostream>
 #include <system_error>
+#include <thread>
 
 #include "engine/app/DebugOverlay.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/Gamepads.h"
 #include "engine/app/PlaySession.h"
 #include "engine/app/SdlInput.h"
+#include "engine/app/StartupTimeline.h"
 #include "engine/app/WindowPlacement.h"
 #include "engine/core/Log.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Browser.h"
 #include "engine/services/DesktopNotifications.h"
@@ -26,6 +30,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Whether there may be a display to open a window on.
+bool DisplayNamed() {
+  return EnvironmentSet("SDL_VIDEODRIVER") || EnvironmentSet("DISPLAY") ||
+         EnvironmentSet("WAYLAND_DISPLAY");
+}
+
 // The window is the whole program: a failure to open it is reported, never thrown.
 // `noDisplay` tells a machine without a display from a display that refused the window or GL.
 std::unique_ptr<GameWindow> OpenGameWindow(const WindowedGameOptions& options, std::string& error,
@@ -33,21 +48,14 @@ std::unique_ptr<GameWindow> OpenGameWindow(const WindowedGameOptions& options, s
   noDisplay = true;
   // Without a display server to talk to, asking SDL would only make its probes complain on the
   // console; a driver named in SDL_VIDEODRIVER (kmsdrm, say) is still tried.
-  const auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-  };
-  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+  if (!DisplayNamed()) {
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }
   // With one kind of display named, probe only that one.
-  if (!set("SDL_VIDEODRIVER") && set("DISPLAY") != set("WAYLAND_DISPLAY"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, set("DISPLAY") ? "x11" : "wayland");
-  if (!options.desktopId.empty()) {
-    setenv("SDL_VIDEO_X11_WMCLASS", options.desktopId.c_str(), 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.desktopId.c_str(), 0);
-  }
+  if (!EnvironmentSet("SDL_VIDEODRIVER") &&
+      EnvironmentSet("DISPLAY") != EnvironmentSet("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, EnvironmentSet("DISPLAY") ? "x11" : "wayland");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -140,6 +148,22 @@ std::string CannotOpenMessage(const std::string& reason) {
 
 int RunWindowedGame(const WindowedGameOptions& options, const std::function<void(Runtime&)>& setup,
                     std::ostream& err) {
+  // The window's class, named before the font's thread starts below: the environment must not
+  // change while another thread may read it.
+  if (!options.desktopId.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", options.desktopId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.desktopId.c_str(), 0);
+  }
+  // The text's font takes a while to make when its atlas is not in the cache yet: it is made
+  // while the window opens, and the renderer finds it ready (or waits for the rest).
+  std::jthread fontLoader;
+  if (DisplayNamed()) {
+    try {
+      fontLoader = std::jthread([] { Font::Default(); });
+    } catch (const std::system_error&) {
+      // Made when the renderer asks for it, then.
+    }
+  }
   std::string error;
   bool noDisplay = false;
   const std::unique_ptr<GameWindow> window = OpenGameWindow(options, error, noDisplay);
@@ -154,6 +178,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   const std::filesystem::path placementFile = dataDirectory / kWindowPlacementFile;
   if (!options.sizeChosen) RestoreWindowPlacement(*window, placementFile);
   const Vector2 drawable = window->drawableSize();
+  if (options.startup) options.startup->Mark(startup_step::kWindow);
   PlaySession::Options sessionOptions;
   sessionOptions.runtime.seed = options.seed;
   sessionOptions.runtime.dataDirectory = dataDirectory;
@@ -162,6 +187,8 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   sessionOptions.runtime.ads = options.ads;
   sessionOptions.setup = setup;
   sessionOptions.sound = true;
+  sessionOptions.soundDeviceLater = true;
+  sessionOptions.startup = options.startup;
   if (options.quality) {
     sessionOptions.renderSettings = RenderSettings::ForQuality(*options.quality);
     sessionOptions.renderSettings.qualityFixed = true;
@@ -187,6 +214,16 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   } else if (play.world().scenes().buildCount() > 0) {
     play.world().LoadSceneNow(0);
   }
+  if (options.startup) {
+    // A launch that shows nothing is no launch to measure.
+    const std::string& sceneError = play.world().scenes().loadError();
+    if (!sceneError.empty() || play.world().scenes().buildCount() == 0) {
+      err << "toboggan: the first scene did not load: "
+          << (sceneError.empty() ? std::string("the build list is empty") : sceneError) << '\n';
+      return 1;
+    }
+    options.startup->Mark(startup_step::kScene);
+  }
 
   SdlEventTranslator translator(play.runtime().input(), &play.runtime().ui());
   DebugOverlay overlay(*window);
@@ -206,6 +243,7 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
   bool running = true;
   bool screenshotAsked = false;
   bool pauseDelivered = false;
+  bool soundOpened = false;
   Clock::time_point last = Clock::now();
   while (running) {
     SDL_Event event;
@@ -266,7 +304,25 @@ int RunWindowedGame(const WindowedGameOptions& options, const std::function<void
       window->SetVerticalSync(verticalSync);
     }
     window->Swap();
+    if (!soundOpened) {
+      if (options.startup) {
+        // The picture is on screen once the driver has finished with the swap.
+        glFinish();
+        options.startup->Mark(startup_step::kFirstFrame);
+      }
+      // The loading screen is up: now the sound device may take its time.
+      play.OpenSoundDevice();
+      soundOpened = true;
+      if (options.startup) {
+        options.startup->MarkAfterward(startup_step::kSoundDevice);
+        return 0;
+      }
+    }
     PaceFrame(frameStart, settings.targetFrameRate);
+  }
+  if (options.startup) {
+    err << "toboggan: the game ended before its first frame was shown\n";
+    return 1;
   }
   StoreWindowPlacement(*window, placementFile);
   return 0;

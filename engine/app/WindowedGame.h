@@ -13,6 +13,7 @@
 namespace engine {
 
 class Runtime;
+class StartupTimeline;
 
 struct WindowedGameOptions {
   std::uint32_t seed = 1;
@@ -36,6 +37,10 @@ struct WindowedGameOptions {
   // the game chooses (high until it does).
   std::optional<int> quality;
   AdNetworkSettings ads{};  // the local ad network of the run
+  // A measured launch: the game starts as always, marks the end of each step of its start here,
+  // and ends once its first frame is drawn and on screen. Any step that fails (the window, the
+  // drawing, the first scene) is then a failed run.
+  StartupTimeline* startup = nullptr;
 };
 
 // The game in a window: SDL2 window with OpenGL 3.3, the frame loop driven by real time and

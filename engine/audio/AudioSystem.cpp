@@ -21,6 +21,17 @@ void AudioSystem::SetBackend(AudioBackend* backend) {
   backend_->SetMasterVolume(masterVolume_);
 }
 
+void AudioSystem::ReplayMainSounds() {
+  for (Voice& voice : voices_) {
+    AudioSource* source = voice.source.get();
+    if (voice.oneShot || !source) continue;
+    const AudioClip* clip = library_.Find(source->clip);
+    if (!clip) continue;
+    voice.position = 0.0f;  // the time read back is the time heard
+    backend_->Play(*source, *clip, false, 1.0f);
+  }
+}
+
 void AudioSystem::SetMasterVolume(float volume) {
   masterVolume_ = Mathf::Clamp01(volume);
   backend_->SetMasterVolume(masterVolume_);

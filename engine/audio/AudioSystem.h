@@ -29,6 +29,9 @@ class AudioSystem final : public FrameSystem {
   // The backend is not owned; null goes back to silence. The new backend hears the master
   // volume at once.
   void SetBackend(AudioBackend* backend);
+  // For a backend that could not be heard until now (a sound device opened late): the main sound
+  // of every source playing now starts on it from its beginning. One-shots under way are let go.
+  void ReplayMainSounds();
   AudioBackend& backend() const { return *backend_; }
 
   // The listener's volume, 0 to 1, scaling every sound; values outside are clamped.

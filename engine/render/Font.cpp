@@ -1,16 +1,22 @@
 #include "engine/render/Font.h"
 
+#include <sched.h>
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/InstallPaths.h"
 #include "engine/core/Log.h"
+#include "engine/render/FontAtlasCache.h"
 
 namespace engine {
 
@@ -38,6 +44,16 @@ std::vector<char32_t> WantedCodepoints() {
                      0x25C0, 0x2605, 0x2606, 0x2665, 0x2713, 0x2715, 0xFFFD})
     wanted.push_back(c);
   return wanted;
+}
+
+// The cores this process may run on (a launch pinned to some cores gets no more threads than
+// it has cores), at least 1.
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 bool ReadFile(const std::filesystem::path& file, std::vector<unsigned char>& out) {
@@ -93,6 +109,11 @@ Font::Font() = default;
 Font::~Font() = default;
 
 bool Font::Load(std::span<const std::filesystem::path> files, std::string& error) {
+  return Load(files, std::vector<std::filesystem::path>{}, error);
+}
+
+bool Font::Load(std::span<const std::filesystem::path> files,
+                const std::vector<std::filesystem::path>& atlasFiles, std::string& error) {
   faces_.clear();
   files_.clear();
   for (const std::filesystem::path& file : files) {
@@ -128,7 +149,77 @@ bool Font::Load(std::span<const std::filesystem::path> files, std::string& error
   ascent_ = static_cast<float>(ascent) * perEm;
   descent_ = static_cast<float>(descent) * perEm;
   lineHeight_ = static_cast<float>(ascent - descent + lineGap) * perEm;
-  return BuildAtlas(error);
+
+  const std::uint64_t key = atlasFiles.empty() ? 0 : AtlasKey();
+  for (const std::filesystem::path& file : atlasFiles) {
+    FontAtlasImage kept;
+    if (!ReadFontAtlas(file, key, static_cast<int>(faces_.size()), kept) || !Fits(kept)) continue;
+    atlasWidth_ = kept.width;
+    atlasHeight_ = kept.height;
+    glyphs_ = std::move(kept.glyphs);
+    atlas_ = std::move(kept.pixels);
+    return FindFallback(error);
+  }
+  if (!BuildAtlas(error)) return false;
+  // A cache that cannot be written only costs the next start the same bake again.
+  if (!atlasFiles.empty())
+    WriteFontAtlas(atlasFiles.front(), key, {atlasWidth_, atlasHeight_, glyphs_, atlas_});
+  return true;
+}
+
+bool Font::Fits(const FontAtlasImage& atlas) const {
+  // Glyphs the faces have, placed inside the atlas: anything else is not an atlas of these files.
+  for (const GlyphInfo& g : atlas.glyphs) {
+    const Face& face = *faces_[static_cast<std::size_t>(g.face)];
+    const bool inside = g.u0 >= 0.0f && g.u0 <= g.u1 && g.u1 <= 1.0f && g.v0 >= 0.0f &&
+                        g.v0 <= g.v1 && g.v1 <= 1.0f && g.width >= 0.0f && g.height >= 0.0f &&
+                        std::isfinite(g.advance) && std::isfinite(g.left) && std::isfinite(g.top);
+    if (g.glyphIndex < 0 || g.glyphIndex >= face.info.numGlyphs || !inside) return false;
+  }
+  return true;
+}
+
+std::uint64_t Font::AtlasKey() const {
+  // Everything the atlas is made from: how it is baked, what it holds, the font files...
+  const auto hashValue = [](const auto& value, std::uint64_t hash) {
+    return HashBytes({reinterpret_cast<const std::uint8_t*>(&value), sizeof value}, hash);
+  };
+  std::uint64_t hash = HashBytes({reinterpret_cast<const std::uint8_t*>("sdf atlas 1"), 11});
+  hash = hashValue(kAtlasEmSize, hash);
+  hash = hashValue(kFieldSpread, hash);
+  hash = hashValue(kOnEdge, hash);
+  hash = hashValue(kAtlasWidth, hash);
+  for (char32_t cp : WantedCodepoints())
+    hash = hashValue(cp, hash);
+  for (const std::unique_ptr<Face>& face : faces_) {
+    hash = hashValue(face->data.size(), hash);
+    hash = HashBytes(face->data, hash);
+  }
+  // ...and the baker itself: a small glyph baked now tells a changed distance-field library.
+  const Face& main = *faces_.front();
+  int width = 0, height = 0, xoff = 0, yoff = 0;
+  unsigned char* probe =
+      stbtt_GetGlyphSDF(&main.info, main.scale, stbtt_FindGlyphIndex(&main.info, '.'), kFieldSpread,
+                        kOnEdge, static_cast<float>(kOnEdge) / static_cast<float>(kFieldSpread),
+                        &width, &height, &xoff, &yoff);
+  if (probe) {
+    hash = hashValue(width, hash);
+    hash = hashValue(height, hash);
+    hash = HashBytes({probe, static_cast<std::size_t>(width) * static_cast<std::size_t>(height)},
+                     hash);
+    stbtt_FreeSDF(probe, nullptr);
+  }
+  return hash;
+}
+
+bool Font::FindFallback(std::string& error) {
+  fallback_ = nullptr;
+  if (const GlyphInfo* question = Glyph(U'?')) fallback_ = question;
+  if (!fallback_) {
+    error = files_.front().string() + " has no '?' glyph to stand in for missing ones";
+    return false;
+  }
+  return true;
 }
 
 bool Font::BuildAtlas(std::string& error) {
@@ -156,21 +247,44 @@ bool Font::BuildAtlas(std::string& error) {
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&f.info, glyph, &advance, &bearing);
     info.advance = static_cast<float>(advance) * f.scale;
-
-    Bitmap bitmap;
-    int xoff = 0, yoff = 0;
-    bitmap.pixels =
-        stbtt_GetGlyphSDF(&f.info, f.scale, glyph, kFieldSpread, kOnEdge,
-                          static_cast<float>(kOnEdge) / static_cast<float>(kFieldSpread),
-                          &bitmap.width, &bitmap.height, &xoff, &yoff);
-    if (bitmap.pixels) {
-      info.left = static_cast<float>(xoff);
-      info.top = static_cast<float>(-yoff);
-      info.width = static_cast<float>(bitmap.width);
-      info.height = static_cast<float>(bitmap.height);
-    }
     glyphs_.push_back(info);
-    bitmaps.push_back(bitmap);
+  }
+
+  // The distance fields are most of the work, and each glyph's is its own: they are made on
+  // every core at once, each into its own slot, so the atlas is the same however many there are.
+  bitmaps.resize(glyphs_.size());
+  std::vector<std::array<int, 2>> offsets(glyphs_.size());
+  std::atomic<std::size_t> next{0};
+  const auto bake = [&] {
+    for (std::size_t i = next++; i < glyphs_.size(); i = next++) {
+      const GlyphInfo& g = glyphs_[i];
+      const Face& f = *faces_[static_cast<std::size_t>(g.face)];
+      Bitmap& bitmap = bitmaps[i];
+      bitmap.pixels =
+          stbtt_GetGlyphSDF(&f.info, f.scale, g.glyphIndex, kFieldSpread, kOnEdge,
+                            static_cast<float>(kOnEdge) / static_cast<float>(kFieldSpread),
+                            &bitmap.width, &bitmap.height, &offsets[i][0], &offsets[i][1]);
+    }
+  };
+  const unsigned cores = std::clamp(UsableCores(), 1u, 8u);
+  std::vector<std::thread> helpers;
+  try {
+    for (unsigned i = 1; i < cores; ++i)
+      helpers.emplace_back(bake);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones running, and this one, do the rest.
+  }
+  bake();
+  for (std::thread& helper : helpers)
+    helper.join();
+  for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+    const Bitmap& bitmap = bitmaps[i];
+    if (!bitmap.pixels) continue;
+    GlyphInfo& info = glyphs_[i];
+    info.left = static_cast<float>(offsets[i][0]);
+    info.top = static_cast<float>(-offsets[i][1]);
+    info.width = static_cast<float>(bitmap.width);
+    info.height = static_cast<float>(bitmap.height);
   }
 
   // Shelf packing, one texel of air around each glyph so filtering never bleeds.
@@ -212,13 +326,7 @@ bool Font::BuildAtlas(std::string& error) {
   }
 
   // glyphs_ was filled in codepoint order, so it is sorted already.
-  fallback_ = nullptr;
-  if (const GlyphInfo* question = Glyph(U'?')) fallback_ = question;
-  if (!fallback_) {
-    error = files_.front().string() + " has no '?' glyph to stand in for missing ones";
-    return false;
-  }
-  return true;
+  return FindFallback(error);
 }
 
 const GlyphInfo* Font::Glyph(char32_t codepoint) const {
@@ -280,7 +388,10 @@ const Font* Font::Default() {
     auto loaded = std::make_unique<Font>();
     std::string error;
     // Without Comfortaa the fallback face does the whole job.
-    while (!files.empty() && !loaded->Load(files, error)) {
+    std::vector<std::filesystem::path> atlasFiles = {DefaultFontCacheFile()};
+    if (const std::filesystem::path installed = InstalledDataDirectory(); !installed.empty())
+      atlasFiles.push_back(installed / "fonts" / kShippedAtlasName);
+    while (!files.empty() && !loaded->Load(files, atlasFiles, error)) {
       Log::Warning("text: {}", error);
       files.erase(files.begin());
     }

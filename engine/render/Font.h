@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct FontAtlasImage;
+
 // One glyph of the atlas. Placement is in pixels at the atlas's em size (Font::kAtlasEmSize),
 // relative to the pen on the baseline, y up; it includes the distance-field margin.
 struct GlyphInfo {
@@ -34,6 +36,8 @@ struct GlyphInfo {
 class Font {
  public:
   static constexpr float kAtlasEmSize = 48.0f;
+  // The atlas an installed game ships beside its font files, baked by the build.
+  static constexpr const char* kShippedAtlasName = "font-atlas.bin";
   // Pixels of distance (at the atlas em size) between the edge and the field's ends.
   static constexpr int kFieldSpread = 6;
 
@@ -44,9 +48,17 @@ class Font {
 
   // Loads every file that opens as a font (at least the first one must); false with the reason.
   bool Load(std::span<const std::filesystem::path> files, std::string& error);
+  // The same, with the baked atlas kept between runs: it is read back from the first of
+  // `atlasFiles` that holds the one these files make (a missing, stale or damaged file is passed
+  // over); when none does, it is baked and written into the first of them, the cache. A cache
+  // that cannot be written is done without.
+  bool Load(std::span<const std::filesystem::path> files,
+            const std::vector<std::filesystem::path>& atlasFiles, std::string& error);
 
   // The game's face: Comfortaa, with DejaVu Sans for missing glyphs (or DejaVu alone when
-  // Comfortaa is not installed). Loaded once per process; null when no font could be loaded.
+  // Comfortaa is not installed). Loaded once per process, its atlas kept in the user's cache
+  // folder (DefaultFontCacheFile), and read from the one an installed game ships when the cache
+  // has none; null when no font could be loaded.
   static const Font* Default();
   static std::vector<std::filesystem::path> DefaultFiles();
 
@@ -71,6 +83,11 @@ class Font {
  private:
   struct Face;
   bool BuildAtlas(std::string& error);
+  // Whether an atlas read back holds only glyphs of the loaded faces, inside its picture.
+  bool Fits(const FontAtlasImage& atlas) const;
+  // What identifies the atlas the loaded faces make.
+  std::uint64_t AtlasKey() const;
+  bool FindFallback(std::string& error);
 
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<std::filesystem::path> files_;

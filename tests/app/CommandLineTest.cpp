@@ -98,6 +98,12 @@ std::vector<GoodCase> GoodCases() {
       {{"--scene", "playground.json", "--size=720x1280", "--quality", "medium"}, window});
   window.quality = 2;
   cases.push_back({{"--scene=playground.json", "--quality=high", "--size", "720x1280"}, window});
+  // A measured launch takes the window's options.
+  CommandLine measured;
+  measured.measureStartup = true;
+  measured.dataDir = "/tmp/data";
+  measured.quality = 1;
+  cases.push_back({{"--measure-startup", "--data-dir=/tmp/data", "--quality", "medium"}, measured});
 
   CommandLine everything = With(Command::Race);
   everything.seed = 42;
@@ -362,6 +368,11 @@ const BadCase kBadCases[] = {
      "got 'popup'"},
     {{"race", "--ad-preview", "banner"},
      "toboggan: --ad-preview is for the game window and screenshot, not race"},
+    {{"race", "--measure-startup"},
+     "toboggan: --measure-startup is for the game window only, not race"},
+    {{"screenshot", "--scene=a", "--out=b.png", "--measure-startup"},
+     "toboggan: --measure-startup is for the game window only, not screenshot"},
+    {{"--measure-startup=yes"}, "toboggan: --measure-startup takes no value, got 'yes'"},
 };
 
 TEST(CommandLineTest, RejectsBadArgumentListsWithOneClearLine) {
@@ -399,11 +410,26 @@ TEST(CommandLineTest, CommandNamesParseBackToTheirCommand) {
 TEST(CommandLineTest, UsageListsEveryCommandAndOption) {
   const std::string usage = Usage();
   EXPECT_TRUE(usage.starts_with("Usage: toboggan [COMMAND] [ARGS] [OPTIONS]\n"));
-  for (std::string_view word :
-       {"race", "scenario FILE.json", "screenshot", "-h, --help", "--version", "--data-dir DIR",
-        "--seed N", "--dt SECONDS", "--offline", "--scene NAME", "--size WxH", "--quality LEVEL",
-        "--frames N", "--tap", "--out FILE.png", "--ad-watch end|S", "--ad-latency S",
-        "--ad-fill RATE", "--ad-preview KIND"}) {
+  for (std::string_view word : {"race",
+                                "scenario FILE.json",
+                                "screenshot",
+                                "-h, --help",
+                                "--version",
+                                "--data-dir DIR",
+                                "--seed N",
+                                "--dt SECONDS",
+                                "--offline",
+                                "--scene NAME",
+                                "--size WxH",
+                                "--quality LEVEL",
+                                "--frames N",
+                                "--tap",
+                                "--out FILE.png",
+                                "--ad-watch end|S",
+                                "--ad-latency S",
+                                "--ad-fill RATE",
+                                "--ad-preview KIND",
+                                "--measure-startup"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }

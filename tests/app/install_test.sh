@@ -23,7 +23,7 @@ metainfo=$prefix/share/metainfo/$id.metainfo.xml
 [ -x "$exe" ] || fail "no executable at $exe"
 for file in content/scenes/loading.json content/scenes/gameplay.json \
   content/scenes/player_selection.json content/levels/level01.json content/levels/level15.json fonts/DejaVuSans.ttf \
-  fonts/Comfortaa-Regular.ttf; do
+  fonts/Comfortaa-Regular.ttf fonts/font-atlas.bin; do
   [ -s "$prefix/share/toboggan/$file" ] || fail "missing share/toboggan/$file"
 done
 [ -f "$desktop" ] || fail "no launcher entry at $desktop"

@@ -99,6 +99,20 @@ TEST_F(AudioTest, ALoopingClipPlaysOnWithItsTimeWrapping) {
   EXPECT_FALSE(source.isPlaying());
 }
 
+TEST_F(AudioTest, ABackendHeardLateStartsTheMainSoundsPlayingNow) {
+  AudioSource& music = AddSource("music", true);
+  AudioSource& ended = AddSource("bump");
+  music.Play();
+  ended.Play();
+  music.PlayOneShot("bump");
+  world.RunFrames(5, 0.1f);  // the bump has ended, the music is half way
+  backend.calls.clear();
+  audio.ReplayMainSounds();
+  EXPECT_EQ(backend.calls, std::vector<std::string>{"Play music"});
+  EXPECT_TRUE(music.isPlaying());
+  EXPECT_EQ(music.time(), 0.0f);
+}
+
 TEST_F(AudioTest, NothingRunsOutAtTimeScaleZero) {
   AudioSource& source = AddSource("music");
   source.Play();
