@@ -57,11 +57,17 @@ class VirtualDisplay {
       _exit(127);
     }
     close(ready[1]);
-    // The server writes its display number once it takes clients.
-    pollfd wait{ready[0], POLLIN, 0};
-    char number[32] = {};
-    if (server_ > 0 && poll(&wait, 1, 20000) == 1 && read(ready[0], number, sizeof number - 1) > 0)
-      display_ = ":" + std::to_string(std::strtol(number, nullptr, 10));
+    // The server writes its display number, then a newline, once it takes clients. The pipe
+    // stays open until the newline: the server gives up when it cannot write it.
+    std::string number;
+    for (pollfd wait{ready[0], POLLIN, 0}; server_ > 0 && !number.ends_with('\n') &&
+                                           number.size() < 16 && poll(&wait, 1, 20000) == 1;) {
+      char c = 0;
+      if (read(ready[0], &c, 1) != 1) break;
+      number += c;
+    }
+    if (number.ends_with('\n'))
+      display_ = ":" + std::to_string(std::strtol(number.c_str(), nullptr, 10));
     close(ready[0]);
     if (display_.empty()) error_ = "Xvfb did not start";
   }
