@@ -169,6 +169,11 @@ void TelemetryRecorder::Append(const char* kind, std::string_view name,
 
 void TelemetryRecorder::LogEvent(std::string_view name,
                                  std::span<const AnalyticsParameter> parameters) {
+  // Most game events carry no parameters (a race's outcome): no document to build for them.
+  if (parameters.empty()) {
+    Append(kTelemetryAnalytics, name, "{}");
+    return;
+  }
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   for (const AnalyticsParameter& p : parameters) {
     const std::string key(p.name);
