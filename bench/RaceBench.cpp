@@ -107,6 +107,7 @@ void BM_WholeRace(benchmark::State& state) {
   std::int64_t frames = 0;
   std::int64_t allocatingFrames = 0;
   std::int64_t undecided = 0;
+  std::int64_t completed = 0;
   for (auto _ : state) {
     StartedRace race(level, seed);
     const auto start = std::chrono::steady_clock::now();
@@ -127,6 +128,7 @@ void BM_WholeRace(benchmark::State& state) {
       }
     }
     undecided += decided ? 0 : 1;
+    completed += canvas && canvas->gameState == game::GameState::LevelCompleted ? 1 : 0;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     simulated += static_cast<double>(frame) * kFrame;
     frames += frame;
@@ -140,9 +142,12 @@ void BM_WholeRace(benchmark::State& state) {
   state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
   // Races that neither finished nor failed within the limit, or whose panel never came.
   state.counters["undecided"] = static_cast<double>(undecided);
+  // Races that reached the finish line (the others fell off).
+  state.counters["completed"] = static_cast<double>(completed);
 }
 // Level and seed: the developers' straight with its jump pad, the tutorial, and levels with
-// hazards, bumps and jump pads further on.
+// hazards, bumps and jump pads further on; the scripted finger finishes levels 0 to 3 and falls
+// off the later ones, so both endings are measured.
 BENCHMARK(BM_WholeRace)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
@@ -150,6 +155,8 @@ BENCHMARK(BM_WholeRace)
     ->Args({0, 1})
     ->Args({0, 3})
     ->Args({1, 2})
+    ->Args({2, 1})
+    ->Args({3, 1})
     ->Args({5, 1})
     ->Args({9, 4})
     ->Args({15, 7});
