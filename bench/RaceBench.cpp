@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/GameSetup.h"
+#include "app/RaceCommand.h"
 #include "bench/AllocationCounter.h"
 #include "engine/app/ProceduralSounds.h"
 #include "engine/app/Runtime.h"
@@ -13,7 +14,9 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/ui/Button.h"
 #include "game/flow/GameCanvasControl.h"
+#include "game/flow/GameConstants.h"
 #include "game/flow/GameOverPanelControl.h"
+#include "game/flow/LevelLoader.h"
 #include "game/flow/SavedState.h"
 #include "game/race/PathFollower.h"
 #include "game/settings/HapticManager.h"
@@ -30,16 +33,24 @@ struct StartedRace {
 
   engine::Ref<game::PathFollower> car;
 
-  explicit StartedRace(int level = 0, std::uint32_t seed = 1)
-      : runtime(engine::RuntimeOptions{.seed = seed, .dataDirectory = data.path()}) {
+  // `throughLoading`: the race is reached as a player reaches it, through the loading scene,
+  // whose services (analytics and telemetry among them) stay for the race. Full-screen ads on the
+  // way are watched to the end, as in the headless race.
+  explicit StartedRace(int level = 0, std::uint32_t seed = 1, bool throughLoading = false)
+      : runtime(engine::RuntimeOptions{
+            .seed = seed, .dataDirectory = data.path(), .ads = app::WatchedToTheEnd()}) {
     engine::Log::SetConsoleEnabled(false);
     app::InstallGame(runtime);
     engine::ProceduralSounds::RegisterClips(runtime.audio().library());
     runtime.settings().Pin(game::SavedState::kCurrentLevel.name, level);
     engine::World& world = runtime.world();
-    // The haptics player comes from the loading scene in the game and outlives it.
-    game::HapticManager::Instance(world);
-    world.LoadSceneNow(world.scenes().IndexOf("Gameplay"));
+    if (throughLoading) {
+      PassTheLoadingScene(world);
+    } else {
+      // The haptics player comes from the loading scene in the game and outlives it.
+      game::HapticManager::Instance(world);
+      world.LoadSceneNow(world.scenes().IndexOf("Gameplay"));
+    }
     // The player's car comes in once the levels before it have gone, a fifth of a second each.
     for (int frame = 0; frame < 600 && !world.Find("PlayerCar"); ++frame)
       world.Step(kFrame);
@@ -49,7 +60,23 @@ struct StartedRace {
     // The finger touches once the match-making screen has closed, as a player's does.
     for (int frame = 0; frame < 600 && OnMatchMakingScreen(); ++frame)
       world.Step(kFrame);
+    // An ad shown on the way to the race takes every touch until it closes.
+    for (int frame = 0; frame < 60 * 60 && runtime.ads().fullScreenShowing(); ++frame)
+      world.Step(kFrame);
     runtime.input().Push(engine::PointerEvent::Down, {540, 960});
+  }
+
+  // The loading bar fills and the main menu opens (the clock stands while the ad SDK starts);
+  // then the race scene is asked for, as the menu's play button does.
+  static void PassTheLoadingScene(engine::World& world) {
+    const int loading = world.scenes().IndexOf(game::kLoadingScene);
+    world.LoadSceneNow(loading);
+    for (int frame = 0; frame < 60 * 60 && world.scenes().GetActiveScene().buildIndex == loading;
+         ++frame)
+      world.Step(kFrame);
+    if (game::LevelLoader* loader = game::LevelLoader::instance()) loader->Actual_Level_Index();
+    world.scenes().LoadScene(game::kGameplayScene);
+    world.Step(kFrame);
   }
 
   static bool OnMatchMakingScreen() {
@@ -101,6 +128,7 @@ bool GameOverPanelShown() {
 void BM_WholeRace(benchmark::State& state) {
   const auto level = static_cast<int>(state.range(0));
   const auto seed = static_cast<std::uint32_t>(state.range(1));
+  const bool throughLoading = state.range(2) != 0;
   double simulated = 0.0;
   double wall = 0.0;
   std::uint64_t allocations = 0;
@@ -109,7 +137,7 @@ void BM_WholeRace(benchmark::State& state) {
   std::int64_t undecided = 0;
   std::int64_t completed = 0;
   for (auto _ : state) {
-    StartedRace race(level, seed);
+    StartedRace race(level, seed, throughLoading);
     const auto start = std::chrono::steady_clock::now();
     std::int64_t frame = 0;
     const game::GameCanvasControl* canvas = game::GameCanvasControl::Instance.get();
@@ -151,15 +179,17 @@ void BM_WholeRace(benchmark::State& state) {
 BENCHMARK(BM_WholeRace)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
-    ->ArgNames({"level", "seed"})
-    ->Args({0, 1})
-    ->Args({0, 3})
-    ->Args({1, 2})
-    ->Args({2, 1})
-    ->Args({3, 1})
-    ->Args({5, 1})
-    ->Args({9, 4})
-    ->Args({15, 7});
+    ->ArgNames({"level", "seed", "loading"})
+    ->Args({0, 1, 0})
+    ->Args({0, 3, 0})
+    ->Args({1, 2, 0})
+    ->Args({2, 1, 0})
+    ->Args({3, 1, 0})
+    ->Args({5, 1, 0})
+    ->Args({9, 4, 0})
+    ->Args({15, 7, 0})
+    ->Args({2, 1, 1})
+    ->Args({9, 4, 1});
 
 }  // namespace
 
