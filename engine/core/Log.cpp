@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
 #include <spdlog/logger.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -60,6 +61,12 @@ void Write(LogLevel level, std::string_view text) {
   for (LogCapture* capture : state.captures) {
     capture->records_.push_back(LogRecord{level, std::string(text)});
   }
+}
+
+void WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args) {
+  fmt::basic_memory_buffer<char, 512> line;
+  fmt::vformat_to(fmt::appender(line), format, args);
+  Write(level, std::string_view(line.data(), line.size()));
 }
 
 void SetConsoleEnabled(bool enabled) {

@@ -29,21 +29,25 @@ inline void Info(std::string_view text) { Write(LogLevel::Info, text); }
 inline void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+// Formats into storage of its own on the stack (a line longer than that spills onto the heap),
+// so a log line written during a race allocates nothing.
+void WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args);
+
 // The formatting overloads only take part when there are arguments, so a plain text that happens
 // to contain braces is written as it is instead of being parsed as a format string.
 template <typename... A>
 requires(sizeof...(A) > 0) void Info(fmt::format_string<A...> format, A&&... args) {
-  Write(LogLevel::Info, fmt::format(format, std::forward<A>(args)...));
+  WriteFormatted(LogLevel::Info, format, fmt::make_format_args(args...));
 }
 
 template <typename... A>
 requires(sizeof...(A) > 0) void Warning(fmt::format_string<A...> format, A&&... args) {
-  Write(LogLevel::Warning, fmt::format(format, std::forward<A>(args)...));
+  WriteFormatted(LogLevel::Warning, format, fmt::make_format_args(args...));
 }
 
 template <typename... A>
 requires(sizeof...(A) > 0) void Error(fmt::format_string<A...> format, A&&... args) {
-  Write(LogLevel::Error, fmt::format(format, std::forward<A>(args)...));
+  WriteFormatted(LogLevel::Error, format, fmt::make_format_args(args...));
 }
 
 // Console output is on by default; captures keep recording while it is off.

@@ -633,6 +633,9 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   Access::Serial(collider) = body->serial;
   ColliderBody& added = *body;
   impl_->colliders.push_back(std::move(body));
+  // A body changing kind regroups at most every collider: the room for that comes with the
+  // scene's colliders, not with the first such change in a race.
+  impl_->regrouped.reserve(impl_->colliders.size());
   impl_->Attach(added);
 }
 

@@ -16,9 +16,12 @@ class ComponentRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
 
+  // Also builds the type's table of named methods now, at start-up, so that the first call by
+  // name in a race (a delayed call on a contact) allocates nothing.
   template <class T>
   void Register() {
     Add(T::kTypeName, [] { return std::make_unique<T>(); });
+    std::make_unique<T>()->Methods();
   }
   // Adds a type; registering a name twice keeps the first and returns false.
   bool Add(std::string name, Factory factory);

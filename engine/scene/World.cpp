@@ -15,8 +15,19 @@ namespace {
 constexpr double kFixedStepSlack = 1e-7;
 }  // namespace
 
+namespace {
+// Destroys asked for in one frame (a level removed, a few delayed ones) fit in this room from the
+// start, so the first of them in a race allocates nothing.
+constexpr std::size_t kDestroyQueueRoom = 64;
+}  // namespace
+
 World::World(std::uint32_t seed) : seed_(seed), random_(seed), routines_(time_) {
   systemsByType_.reserve(16);
+  delayedDestroys_.reserve(kDestroyQueueRoom);
+  pendingObjectDestroys_.reserve(kDestroyQueueRoom);
+  pendingComponentDestroys_.reserve(kDestroyQueueRoom);
+  destroyingObjects_.reserve(kDestroyQueueRoom);
+  destroyingComponents_.reserve(kDestroyQueueRoom);
 }
 
 World::~World() {
@@ -468,15 +479,23 @@ void World::DestroyUnwoken(GameObject& object) {
 
 void World::ProcessDestroys() {
   // OnDestroy may destroy more; keep going until nothing is left.
+  // The lists are taken out while they are worked through (a hook that ends up here again finds
+  // them empty) and put back, cleared, for the next round.
   while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
-    std::vector<GameObject*> objects;
+    std::vector<GameObject*> objects = std::move(destroyingObjects_);
+    objects.clear();
     objects.swap(pendingObjectDestroys_);
-    std::vector<Component*> components;
+    std::vector<Component*> components = std::move(destroyingComponents_);
+    components.clear();
     components.swap(pendingComponentDestroys_);
     for (Component* c : components)
       DestroyNow(*c);
     for (GameObject* o : objects)
       DestroyNow(*o);
+    objects.clear();
+    components.clear();
+    destroyingObjects_ = std::move(objects);
+    destroyingComponents_ = std::move(components);
   }
   if (anythingDestroyed_) RemoveDestroyed();
 }

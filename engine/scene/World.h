@@ -228,6 +228,10 @@ class World {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> pendingObjectDestroys_;
   std::vector<Component*> pendingComponentDestroys_;
+  // The lists being destroyed; they trade places with the pending ones, so neither gives up its
+  // storage and a frame that destroys something allocates nothing.
+  std::vector<GameObject*> destroyingObjects_;
+  std::vector<Component*> destroyingComponents_;
   bool anythingDestroyed_ = false;
 
   int batchDepth_ = 0;

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -40,16 +42,19 @@ bool ReadInt(sqlite3* db, const char* sql, int& value, std::string& problem) {
   return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
-std::string UtcNow() {
+// The time of an event, "2026-05-01T12:00:00.123Z", written into `out`; events come in race
+// frames, so no string is made for it.
+std::string_view UtcNow(std::array<char, 32>& out) {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t seconds = system_clock::to_time_t(now);
   const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm utc{};
   gmtime_r(&seconds, &utc);
-  char text[32] = {};
+  char text[24] = {};
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-  return fmt::format("{}.{:03}Z", text, millis);
+  const auto made = fmt::format_to_n(out.data(), out.size(), "{}.{:03}Z", text, millis);
+  return std::string_view(out.data(), std::min(made.size, out.size()));
 }
 
 std::string Text(sqlite3_stmt* statement, int column) {
@@ -131,7 +136,8 @@ void TelemetryRecorder::OpenOrReplace() {
 
 bool TelemetryRecorder::TryInsert(const char* kind, std::string_view name,
                                   const std::string& parameters, int& rc) {
-  const std::string time = UtcNow();
+  std::array<char, 32> stamp;
+  const std::string_view time = UtcNow(stamp);
   sqlite3_reset(insert_);
   sqlite3_bind_text(insert_, 1, time.data(), static_cast<int>(time.size()), SQLITE_TRANSIENT);
   sqlite3_bind_text(insert_, 2, kind, -1, SQLITE_STATIC);
@@ -169,6 +175,11 @@ void TelemetryRecorder::Append(const char* kind, std::string_view name,
 
 void TelemetryRecorder::LogEvent(std::string_view name,
                                  std::span<const AnalyticsParameter> parameters) {
+  // Most game events carry no parameters (a race's outcome): no document to build for them.
+  if (parameters.empty()) {
+    Append(kTelemetryAnalytics, name, "{}");
+    return;
+  }
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   for (const AnalyticsParameter& p : parameters) {
     const std::string key(p.name);

@@ -21,6 +21,8 @@ TouchEvent::Subscription TouchEvent::Add(const engine::Object& subscriber, Actio
   DropDead();
   const Subscription id = next_++;
   entries_.push_back(Entry{id, engine::Ref<const engine::Object>(subscriber), std::move(action)});
+  // Subscribers come with the scene; the race start that calls them must not allocate.
+  calling_.reserve(entries_.capacity());
   return id;
 }
 
@@ -36,10 +38,11 @@ void TouchEvent::Remove(const engine::Object& subscriber) {
 
 void TouchEvent::Invoke() {
   DropDead();
-  // Call by handle from a snapshot, so callbacks may add and remove subscriptions meanwhile. This
-  // runs once per race start, so the snapshot's allocation is of no concern.
-  std::vector<Subscription> calling;
-  calling.reserve(entries_.size());
+  // Call by handle from a snapshot, so callbacks may add and remove subscriptions meanwhile. The
+  // snapshot lives in storage kept from call to call (a callback that notifies again gets fresh
+  // storage of its own).
+  std::vector<Subscription> calling = std::move(calling_);
+  calling.clear();
   for (const Entry& e : entries_)
     calling.push_back(e.id);
   for (Subscription id : calling) {
@@ -50,6 +53,7 @@ void TouchEvent::Invoke() {
     Action action = found->action;
     if (action) action();
   }
+  if (calling.capacity() > calling_.capacity()) calling_ = std::move(calling);
 }
 
 int TouchEvent::Count() const {

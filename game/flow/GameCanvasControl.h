@@ -56,6 +56,8 @@ class TouchEvent {
   void DropDead();
 
   std::vector<Entry> entries_;
+  // Storage for Invoke's snapshot of the handles, sized as subscribers come.
+  std::vector<Subscription> calling_;
   Subscription next_ = 1;
 };
 

@@ -1,8 +1,11 @@
 #include "game/flow/GameOverPanelControl.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include <fmt/core.h>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Methods.h"
@@ -106,9 +109,13 @@ void GameOverPanelControl::EnablePanel(GameState gameState, float appearDelay) {
   } else {
     if (canvas) canvas->gameState = GameState::LevelFailed;
     DressForOutcome(false);
-    // A missing service manager is reported, and the panel still opens.
+    // A missing service manager is reported, and the panel still opens. The report's text is
+    // put together on the stack: this is the frame that decides the race.
     const std::string name = OutcomeEvent("Lvl_Fail_");
-    Analytics::Get("GameOverPanelControl: the event " + name).LogEvent(name);
+    char what[96];
+    const auto made =
+        fmt::format_to_n(what, sizeof what, "GameOverPanelControl: the event {}", name);
+    Analytics::Get(std::string_view(what, std::min(made.size, sizeof what))).LogEvent(name);
   }
 
   // The reveal waits in real time, so a slowed-down finish does not hold the panel back.

@@ -60,6 +60,7 @@ void Ai_ID::TakeAdControllerAudio() {
 }
 
 void Ai_ID::Start() {
+  PrepareBursts();
   if (trackAudio) return;
   engine::GameObject* track = world().Find("track");
   engine::AudioSource* music = track ? track->GetComponent<engine::AudioSource>() : nullptr;
@@ -104,6 +105,32 @@ engine::Routine Ai_ID::PlayCollisionSequence() {
   playerAudioSource->PlayOneShot(playerClips[static_cast<std::size_t>(pick)]);
 }
 
+void Ai_ID::PrepareBursts() {
+  for (const engine::Ref<engine::ParticleEffect>& source : particleEffects) {
+    if (source) IdleCopyOf(*source);
+  }
+}
+
+engine::ParticleEffect* Ai_ID::IdleCopyOf(const engine::ParticleEffect& source) {
+  BurstPool& pool = *bursts_;
+  for (const BurstCopy& entry : pool.copies) {
+    if (entry.source.get() == &source && entry.copy) return entry.copy.get();
+  }
+  if (!pool.shelf) {
+    engine::GameObject& shelf = world().CreateObject("ContactBursts", &transform());
+    shelf.SetActive(false);
+    pool.shelf = engine::Ref<engine::Transform>(shelf.transform());
+  }
+  engine::GameObject& made = world().Instantiate(source.gameObject(), pool.shelf.get());
+  // Active itself, so that going onto the spawn point is all it takes to show and play it.
+  made.SetActive(true);
+  auto* copy = made.GetComponent<engine::ParticleEffect>();
+  std::erase_if(pool.copies, [](const BurstCopy& entry) { return !entry.source || !entry.copy; });
+  pool.copies.push_back(BurstCopy{engine::Ref<const engine::ParticleEffect>(&source),
+                                  engine::Ref<engine::ParticleEffect>(copy)});
+  return copy;
+}
+
 void Ai_ID::SpawnParticle() {
   if (currentParticle) return;
   if (!spawnPoint) spawnPoint = engine::Ref<engine::Transform>(transform());
@@ -114,17 +141,32 @@ void Ai_ID::SpawnParticle() {
     engine::Log::Error("Ai_ID on '{}': particleEffects[{}] is empty", gameObject().name(), pick);
     return;
   }
+  engine::ParticleEffect* copy = IdleCopyOf(*burst);
   engine::Transform& at = *spawnPoint;
-  engine::GameObject& made =
-      world().Instantiate(burst->gameObject(), at.position(), at.rotation(), &at);
-  made.SetActive(true);
-  currentParticle =
-      engine::Ref<engine::ParticleEffect>(made.GetComponent<engine::ParticleEffect>());
-  world().Destroy(made, particleLifetime);
-  Invoke("ClearParticleReference", particleLifetime);
+  engine::Transform& placed = copy->transform();
+  placed.SetParent(&at, false);
+  placed.SetPositionAndRotation(at.position(), at.rotation());
+  currentParticle = engine::Ref<engine::ParticleEffect>(copy);
+  const std::uint32_t shown = ++bursts_->shown;
+  Invoke(
+      [this, shown] {
+        if (bursts_->shown == shown) ClearParticleReference();
+      },
+      particleLifetime);
 }
 
-void Ai_ID::ClearParticleReference() { currentParticle.reset(); }
+void Ai_ID::ClearParticleReference() {
+  engine::ParticleEffect* shown = currentParticle.get();
+  currentParticle.reset();
+  const BurstPool& pool = *bursts_;
+  if (!shown || !pool.shelf) return;
+  for (const BurstCopy& entry : pool.copies) {
+    if (entry.copy.get() == shown) {
+      shown->transform().SetParent(pool.shelf.get(), false);
+      return;
+    }
+  }
+}
 
 void Ai_ID::StartFadeVolume(float targetVolume, float duration) {
   if (!trackAudio) {

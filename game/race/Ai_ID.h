@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/fx/FreshOnCopy.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -67,6 +68,7 @@ class Ai_ID final : public engine::Component {
   // A random burst at the spawn point, as its child, unless one is still alive; it is removed
   // and forgotten `particleLifetime` seconds later.
   void SpawnParticle();
+  // Takes the current burst off the spawn point (back among the idle ones) and forgets it.
   void ClearParticleReference();
   // Moves `source`'s volume linearly to `targetVolume` over `duration` seconds of game time,
   // ending exactly on the target.
@@ -74,10 +76,30 @@ class Ai_ID final : public engine::Component {
                              float duration);
 
  private:
+  // The bursts are copied from their templates once, when the car is set up, and reused for
+  // every contact: a contact in the race allocates nothing. Idle copies wait under an inactive
+  // shelf object on the car, so they neither show nor play.
+  struct BurstCopy {
+    engine::Ref<const engine::ParticleEffect> source;
+    engine::Ref<engine::ParticleEffect> copy;
+  };
+  struct BurstPool {
+    engine::Ref<engine::Transform> shelf;
+    std::vector<BurstCopy> copies;
+    // Counts the bursts shown, so the removal due for one burst leaves a later one alone.
+    std::uint32_t shown = 0;
+  };
+
   void StartPlayCollisionSequence() { StartCoroutine(PlayCollisionSequence()); }
+  // Makes the idle copy of every template (the shelf first).
+  void PrepareBursts();
+  // The idle copy of `source`, made now if the templates have changed since the car was set up.
+  engine::ParticleEffect* IdleCopyOf(const engine::ParticleEffect& source);
   // Fades this car's track music.
   void StartFadeVolume(float targetVolume, float duration);
   void TakeAdControllerAudio();
+
+  engine::FreshOnCopy<BurstPool> bursts_;
 };
 
 }  // namespace game

@@ -50,6 +50,11 @@ TEST_F(LogTest, FormatsArgumentsButLeavesPlainTextWithBracesAlone) {
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "bad field speed in car.json"));
   EXPECT_TRUE(capture.Contains(LogLevel::Info, "json says {\"a\": {}}"));
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "path /Root:Type.{field}"));
+
+  // A line far longer than any usual one comes out whole.
+  const std::string longName(3000, 'x');
+  Log::Warning("missing {} ({} characters)", longName, longName.size());
+  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "missing " + longName + " (3000 characters)"));
 }
 
 TEST_F(LogTest, ContainsAndCountMatchLevelAndWholeText) {

@@ -207,6 +207,29 @@ TEST(TouchEventTest, SubscribersComeAndGoSafely) {
   EXPECT_EQ(heard, (std::vector<std::string>{"c"}));
 }
 
+// A callback that notifies again: the inner notification calls everyone, and the outer one still
+// goes on through its own list afterwards.
+TEST(TouchEventTest, ACallbackMayNotifyAgain) {
+  engine::World world;
+  TouchEvent event;
+  std::vector<std::string> heard;
+  engine::GameObject& a = world.CreateObject("A");
+  engine::GameObject& b = world.CreateObject("B");
+  bool nested = false;
+  event.Add(a, [&] {
+    heard.push_back("a");
+    if (nested) return;
+    nested = true;
+    event.Invoke();
+  });
+  event.Add(b, [&] { heard.push_back("b"); });
+  event.Invoke();
+  EXPECT_EQ(heard, (std::vector<std::string>{"a", "a", "b", "b"}));
+  heard.clear();
+  event.Invoke();
+  EXPECT_EQ(heard, (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(TouchEventTest, NotifyingNobodyDoesNothing) {
   TouchEvent event;
   event.Invoke();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <set>
@@ -679,6 +680,56 @@ TEST_F(ContactFeedbackTest, NamedOperationsCanBeCalled) {
   EXPECT_FLOAT_EQ(music->volume, 0.2f);
   ASSERT_TRUE(contact->CallMethod("PlayCollisionSequence", {}, result, error)) << error;
   EXPECT_TRUE(ai.body->GetComponent<engine::AudioSource>()->isPlaying());
+}
+
+// The bursts are copies made with the car and reused: a burst taken off early and shown again
+// restarts from nothing, and the removal due for the earlier showing leaves the new one alone.
+TEST_F(ContactFeedbackTest, BurstsAreReusedCopiesAndAnEarlierRemovalSparesALaterBurst) {
+  engine::Transform* shelf = nullptr;
+  for (engine::Transform* child : ai.body->transform().children()) {
+    if (child->gameObject().name() == "ContactBursts") shelf = child;
+  }
+  ASSERT_NE(shelf, nullptr);
+  EXPECT_FALSE(shelf->gameObject().activeInHierarchy()) << "idle bursts neither show nor play";
+  ASSERT_EQ(shelf->childCount(), 2) << "one copy per template";
+  const std::vector<engine::Transform*> copies = shelf->children();
+  const std::size_t objects = rig.world.objects().size();
+  auto isCopy = [&](const engine::ParticleEffect* effect) {
+    return effect && std::find(copies.begin(), copies.end(), &effect->transform()) != copies.end();
+  };
+
+  contact->SpawnParticle();
+  engine::ParticleEffect* first = contact->currentParticle.get();
+  ASSERT_TRUE(isCopy(first));
+  ASSERT_EQ(spawnPoint->childCount(), 1);
+  EXPECT_TRUE(first->isPlaying());
+  EXPECT_EQ(shelf->childCount(), 1);
+  rig.RunFor(0.3f);
+  EXPECT_GT(first->particleCount(), 0);
+
+  contact->ClearParticleReference();  // taken off early
+  EXPECT_EQ(spawnPoint->childCount(), 0);
+  EXPECT_EQ(shelf->childCount(), 2);
+  EXPECT_FALSE(first->isPlaying());
+  EXPECT_EQ(first->particleCount(), 0);
+
+  rig.RunFor(1.0f);
+  spawnPoint->SetLocalPosition({0.0f, 2.0f, 0.5f});
+  contact->SpawnParticle();
+  engine::ParticleEffect* second = contact->currentParticle.get();
+  ASSERT_TRUE(isCopy(second));
+  EXPECT_TRUE(second->isPlaying());
+  EXPECT_LT(second->playbackTime(), 0.05f) << "a reused burst starts over";
+  ExpectNear(second->transform().position(), spawnPoint->position(), 1e-5f);
+
+  rig.RunFor(1.0f);  // past the first burst's 2 s
+  EXPECT_EQ(contact->currentParticle.get(), second);
+  EXPECT_EQ(spawnPoint->childCount(), 1);
+  rig.RunFor(1.1f);  // past the second's
+  EXPECT_FALSE(contact->currentParticle);
+  EXPECT_EQ(spawnPoint->childCount(), 0);
+  EXPECT_EQ(shelf->childCount(), 2);
+  EXPECT_EQ(rig.world.objects().size(), objects) << "no burst was made or destroyed on the way";
 }
 
 TEST(ContactFeedbackRaceTest, NewRaceStartsUnlockedAndTakesTheAdControllersVoice) {
