@@ -189,8 +189,7 @@ void Renderer::Draw(World& world) {
                                                    static_cast<float>(outputHeight_)})
                  : DefaultView(aspect);
 
-  meshRenderers_.clear();
-  world.FindObjectsOfType(meshRenderers_);
+  meshRenderers_ = &world.Live<MeshRenderer>();
   shadowsDrawn_ = DrawShadowMap(settings, environment);
 
   // Where the scene is drawn: into the output itself when nothing has to happen to the picture
@@ -287,9 +286,8 @@ bool Renderer::DrawShadowMap(const RenderSettings& settings, const Environment& 
 
   shadowDraws_.clear();
   const MeshLibrary& library = MeshLibrary::Shared();
-  for (const MeshRenderer* renderer : meshRenderers_) {
-    if (!renderer->castShadows || !renderer->isActiveAndEnabled() || renderer->color.a < 1.0f)
-      continue;
+  for (const MeshRenderer* renderer : *meshRenderers_) {
+    if (!renderer->castShadows || renderer->color.a < 1.0f) continue;
     const MeshLibrary::Entry* entry = library.FindEntry(renderer->mesh);
     if (!entry) continue;
     const GpuMesh* gpu = meshes_.Get(entry->mesh);
@@ -408,8 +406,8 @@ void Renderer::CollectMeshes(bool transparent) {
   const float heightPerRadius = 1.0f / HalfViewHeight(view_);
   const glm::vec3 eye{view_.position.x, view_.position.y, view_.position.z};
   const glm::vec3 forward{view_.forward.x, view_.forward.y, view_.forward.z};
-  for (const MeshRenderer* renderer : meshRenderers_) {
-    if (!renderer->isActiveAndEnabled() || renderer->color.a <= 0.0f) continue;
+  for (const MeshRenderer* renderer : *meshRenderers_) {
+    if (renderer->color.a <= 0.0f) continue;
     if ((renderer->color.a < 1.0f) != transparent) continue;
     const MeshLibrary::Entry* entry = library.FindEntry(renderer->mesh);
     if (!entry) {

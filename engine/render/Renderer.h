@@ -171,7 +171,8 @@ class Renderer final : public FrameSystem {
   UiBatch adUi_;
   AdOverlayPainter adPainter_;
   UiBatchRenderer uiBatchRenderer_;
-  std::vector<MeshRenderer*> meshRenderers_;
+  // This frame's live mesh renderers, in scene order.
+  const LiveSet<MeshRenderer>* meshRenderers_ = nullptr;
   // One mesh to draw: its GPU copy (a coarser stand-in when small), where it stands, its colour,
   // how far ahead of the eye its middle is, and whether its scale mirrors it. `groupDepth` is the
   // depth of the nearest draw of the same mesh (solid meshes are drawn mesh by mesh).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -50,6 +51,8 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
 
   GameObject& gameObject() const { return *owner_; }
+  // Rises with every component added to the world: orders an object's components.
+  std::uint64_t sceneOrder() const { return sceneOrder_; }
   Transform& transform() const;
   World& world() const;
   Time& time() const;
@@ -110,6 +113,9 @@ class Component : public Object {
   bool live_ = false;
   bool destroyRequested_ = false;
   bool destroyed_ = false;
+  std::uint64_t sceneOrder_ = 0;
+  // One flag per live set of the world (World::Live) whose type this component is of.
+  std::uint32_t liveSets_ = 0;
 };
 
 // Declares the boilerplate every concrete component needs: its type name and its copy.
