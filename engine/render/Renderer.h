@@ -136,6 +136,9 @@ class Renderer final : public FrameSystem {
   GlProgram shadowedMeshProgram_;
   GlProgram shadowProgram_;
   GlProgram skyProgram_;
+  // The sky without the sun's glow, for views that do not come near the sun (half the sky's
+  // cost per pixel on a software rasteriser).
+  GlProgram plainSkyProgram_;
   GlProgram presentProgram_;
   GlVertexArray emptyVao_;
   struct MeshUniforms {
@@ -152,7 +155,7 @@ class Renderer final : public FrameSystem {
   struct SkyUniforms {
     int forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, ground = -1,
         lightDirection = -1, lightColor = -1;
-  } skyUniforms_;
+  } skyUniforms_, plainSkyUniforms_;
   int maxSamples_ = 0;
 
   RenderTarget multisampled_;
