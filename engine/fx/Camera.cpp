@@ -20,16 +20,6 @@ ViewExtent ExtentAtUnitDistance(float fieldOfView, Vector2 screenSize) {
   return {halfHeight, halfHeight * aspect};
 }
 
-Camera* FirstCamera(const World& world, bool mainOnly) {
-  for (const auto& object : world.objects()) {
-    if (!object->activeInHierarchy() || (mainOnly && !object->CompareTag("MainCamera"))) continue;
-    for (const auto& component : object->components()) {
-      auto* camera = dynamic_cast<Camera*>(component.get());
-      if (camera && camera->isActiveAndEnabled()) return camera;
-    }
-  }
-  return nullptr;
-}
 }  // namespace
 
 void Camera::Reflect(FieldVisitor& v) {
@@ -47,8 +37,11 @@ const MethodTable* Camera::Methods() const {
 }
 
 Camera* Camera::Main(const World& world) {
-  if (Camera* tagged = FirstCamera(world, true)) return tagged;
-  return FirstCamera(world, false);
+  const LiveSet<Camera>& cameras = world.Live<Camera>();
+  for (Camera* camera : cameras) {
+    if (camera->gameObject().CompareTag("MainCamera")) return camera;
+  }
+  return cameras.empty() ? nullptr : cameras[0];
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world, Vector2 screenSize) const {

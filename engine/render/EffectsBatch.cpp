@@ -132,18 +132,12 @@ void EffectsBatch::AddTrail(const TrailEffect& trail, const CameraView& view) {
 }
 
 void EffectsBatch::AddWorld(const World& world, const CameraView& view, float density) {
-  effects_.clear();
-  trails_.clear();
-  world.FindObjectsOfType(effects_);
-  world.FindObjectsOfType(trails_);
-  for (const ParticleEffect* effect : effects_) {
+  for (const ParticleEffect* effect : world.Live<ParticleEffect>()) {
     // Particles already in the air keep flying after their effect stops playing.
-    if (effect->isActiveAndEnabled() && effect->particleCount() > 0)
-      AddParticles(*effect, view, density);
+    if (effect->particleCount() > 0) AddParticles(*effect, view, density);
   }
-  for (const TrailEffect* trail : trails_) {
-    if (trail->isActiveAndEnabled()) AddTrail(*trail, view);
-  }
+  for (const TrailEffect* trail : world.Live<TrailEffect>())
+    AddTrail(*trail, view);
 }
 
 bool EffectsRenderer::Init(std::string& error) {

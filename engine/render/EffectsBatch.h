@@ -45,7 +45,7 @@ class EffectsBatch {
   // Adds one trail as a ribbon from its oldest point to the emitter, facing the camera, fading
   // towards its tail.
   void AddTrail(const TrailEffect& trail, const CameraView& view);
-  // Everything live in the world.
+  // Every live effect and trail of the world, in scene order.
   void AddWorld(const World& world, const CameraView& view, float density);
 
   const std::vector<EffectVertex>& blended() const { return blended_; }
@@ -59,8 +59,6 @@ class EffectsBatch {
 
   std::vector<EffectVertex> blended_;
   std::vector<EffectVertex> glowing_;
-  std::vector<ParticleEffect*> effects_;
-  std::vector<TrailEffect*> trails_;
 };
 
 // Draws effect batches with depth testing but no depth writes.

@@ -22,7 +22,7 @@ struct RenderSettings {
     float effectsDensity;
     // Frames per second the window aims for.
     int targetFrameRate;
-    // Multisampled edges of the 3D scene (0 = none).
+    // Multisampled edges of the 3D scene (0 = none). A software rasteriser leaves them out.
     int msaaSamples;
     // Whether a camera's motion blur is drawn. Left out below high: the blur needs the picture
     // drawn off-screen and a pass that marks every pixel, which on a software rasteriser costs

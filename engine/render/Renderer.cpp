@@ -86,6 +86,24 @@ WorldSphere BoundsInWorld(const glm::mat4& model, const GpuMesh& mesh) {
   return {glm::vec3(model * glm::vec4(mesh.boundsCentre, 1.0f)), mesh.boundsRadius * scale};
 }
 
+// Whether any direction in view comes near enough the sun for its glow to add a visible trace
+// (a ten-thousandth of full brightness) to the sky. Every direction in view lies within the
+// half-diagonal angle of the view's axis, so none comes nearer the sun than the axis's angle
+// to it less that.
+bool SunGlowInView(const Environment& env, const CameraView& view, float halfWidth,
+                   float halfHeight) {
+  const float brightest = std::max({env.lightColor.r, env.lightColor.g, env.lightColor.b});
+  if (brightest <= 0.0f) return false;
+  // The glow is 0.25 x cos^24 of the angle to the sun (the disc, nearer still, is inside that).
+  const float faintest = std::pow(4e-4f / brightest, 1.0f / 24.0f);
+  if (faintest >= 1.0f) return false;
+  const Vector3 towardsSun = (-env.lightDirection).normalized();
+  const float axisAngle =
+      std::acos(Mathf::Clamp(Vector3::Dot(view.forward.normalized(), towardsSun), -1.0f, 1.0f));
+  const float halfDiagonal = std::atan(std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight));
+  return axisAngle - halfDiagonal < std::acos(faintest);
+}
+
 // Where the eye is when a scene has no camera: at the origin, looking ahead.
 CameraView DefaultView(float aspect) {
   return CameraView::Make(Vector3::zero, Quaternion::identity(), 60.0f, aspect, 0.3f, 1000.0f);
@@ -102,13 +120,15 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
   std::string error;
+  const std::string plainSkyFragment = Shaders::WithDefine(Shaders::kSkyFragment, "NO_SUN_GLOW");
   const std::string shadowedVertex = Shaders::WithDefine(Shaders::kMeshVertex, "SHADOWS");
   const std::string shadowedFragment = Shaders::WithDefine(Shaders::kMeshFragment, "SHADOWS");
   if (!meshProgram_.Build("mesh", Shaders::kMeshVertex, Shaders::kMeshFragment, error) ||
       !shadowedMeshProgram_.Build("shadowed mesh", shadowedVertex.c_str(), shadowedFragment.c_str(),
                                   error) ||
       !shadowProgram_.Build("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment, error) ||
-      !skyProgram_.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, error)) {
+      !skyProgram_.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, error) ||
+      !plainSkyProgram_.Build("plain sky", Shaders::kSkyVertex, plainSkyFragment.c_str(), error)) {
     error_ = error;
     return false;
   }
@@ -135,10 +155,13 @@ bool Renderer::Init() {
     error_ = "the mesh shader's uInstances array is shorter than the renderer fills it";
     return false;
   }
-  const GlProgram& k = skyProgram_;
-  skyUniforms_ = {k.Uniform("uForward"),        k.Uniform("uRight"),     k.Uniform("uUp"),
-                  k.Uniform("uZenith"),         k.Uniform("uHorizon"),   k.Uniform("uGround"),
-                  k.Uniform("uLightDirection"), k.Uniform("uLightColor")};
+  const auto skyUniforms = [](const GlProgram& k) {
+    return SkyUniforms{k.Uniform("uForward"),        k.Uniform("uRight"),     k.Uniform("uUp"),
+                       k.Uniform("uZenith"),         k.Uniform("uHorizon"),   k.Uniform("uGround"),
+                       k.Uniform("uLightDirection"), k.Uniform("uLightColor")};
+  };
+  skyUniforms_ = skyUniforms(skyProgram_);
+  plainSkyUniforms_ = skyUniforms(plainSkyProgram_);
   if (!presentProgram_.Build("present", Shaders::kFullscreenVertex, Shaders::kPresentFragment,
                              error) ||
       !effectsRenderer_.Init(error) || !uiBatchRenderer_.Init(font_, error)) {
@@ -189,13 +212,15 @@ void Renderer::Draw(World& world) {
                                                    static_cast<float>(outputHeight_)})
                  : DefaultView(aspect);
 
-  meshRenderers_.clear();
-  world.FindObjectsOfType(meshRenderers_);
+  meshRenderers_ = &world.Live<MeshRenderer>();
   shadowsDrawn_ = DrawShadowMap(settings, environment);
 
   // Where the scene is drawn: into the output itself when nothing has to happen to the picture
   // afterwards, else into an off-screen target (multisampled when asked for and the driver can).
-  const int samples = std::min(settings.msaaSamples, maxSamples_);
+  // A software rasteriser works every covered sample of a multisampled picture through depth,
+  // blending and the resolve: measured on 2 cores at 540 x 960, 4x multisampling cost more than
+  // the whole rest of a high-quality race frame. There the edges stay sharp instead.
+  const int samples = settings.softwareRenderer ? 0 : std::min(settings.msaaSamples, maxSamples_);
   // The motion blur smears over the picture it keeps, and a window's own buffers do not keep
   // theirs (after a swap they are undefined): a blurred frame goes off-screen.
   const MotionBlur* blur = settings.motionBlur ? ActiveMotionBlur(world) : nullptr;
@@ -287,9 +312,8 @@ bool Renderer::DrawShadowMap(const RenderSettings& settings, const Environment& 
 
   shadowDraws_.clear();
   const MeshLibrary& library = MeshLibrary::Shared();
-  for (const MeshRenderer* renderer : meshRenderers_) {
-    if (!renderer->castShadows || !renderer->isActiveAndEnabled() || renderer->color.a < 1.0f)
-      continue;
+  for (const MeshRenderer* renderer : *meshRenderers_) {
+    if (!renderer->castShadows || renderer->color.a < 1.0f) continue;
     const MeshLibrary::Entry* entry = library.FindEntry(renderer->mesh);
     if (!entry) continue;
     const GpuMesh* gpu = meshes_.Get(entry->mesh);
@@ -334,15 +358,16 @@ bool Renderer::DrawShadowMap(const RenderSettings& settings, const Environment& 
 }
 
 void Renderer::DrawSky(const Environment& env, bool overHistory) {
-  const SkyUniforms& sky = skyUniforms_;
   const float halfHeight = HalfViewHeight(view_);
   const float halfWidth = halfHeight * view_.aspect;
+  const bool glow = SunGlowInView(env, view_, halfWidth, halfHeight);
+  const SkyUniforms& sky = glow ? skyUniforms_ : plainSkyUniforms_;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   BlendOverHistory(overHistory);
   glDisable(GL_CULL_FACE);
-  glUseProgram(skyProgram_.id());
+  glUseProgram(glow ? skyProgram_.id() : plainSkyProgram_.id());
   SetVector(sky.forward, view_.forward);
   SetVector(sky.right, view_.right * halfWidth);
   SetVector(sky.up, view_.up * halfHeight);
@@ -408,8 +433,8 @@ void Renderer::CollectMeshes(bool transparent) {
   const float heightPerRadius = 1.0f / HalfViewHeight(view_);
   const glm::vec3 eye{view_.position.x, view_.position.y, view_.position.z};
   const glm::vec3 forward{view_.forward.x, view_.forward.y, view_.forward.z};
-  for (const MeshRenderer* renderer : meshRenderers_) {
-    if (!renderer->isActiveAndEnabled() || renderer->color.a <= 0.0f) continue;
+  for (const MeshRenderer* renderer : *meshRenderers_) {
+    if (renderer->color.a <= 0.0f) continue;
     if ((renderer->color.a < 1.0f) != transparent) continue;
     const MeshLibrary::Entry* entry = library.FindEntry(renderer->mesh);
     if (!entry) {

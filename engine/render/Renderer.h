@@ -136,6 +136,9 @@ class Renderer final : public FrameSystem {
   GlProgram shadowedMeshProgram_;
   GlProgram shadowProgram_;
   GlProgram skyProgram_;
+  // The sky without the sun's glow, for views that do not come near the sun (half the sky's
+  // cost per pixel on a software rasteriser).
+  GlProgram plainSkyProgram_;
   GlProgram presentProgram_;
   GlVertexArray emptyVao_;
   struct MeshUniforms {
@@ -152,7 +155,7 @@ class Renderer final : public FrameSystem {
   struct SkyUniforms {
     int forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, ground = -1,
         lightDirection = -1, lightColor = -1;
-  } skyUniforms_;
+  } skyUniforms_, plainSkyUniforms_;
   int maxSamples_ = 0;
 
   RenderTarget multisampled_;
@@ -171,7 +174,8 @@ class Renderer final : public FrameSystem {
   UiBatch adUi_;
   AdOverlayPainter adPainter_;
   UiBatchRenderer uiBatchRenderer_;
-  std::vector<MeshRenderer*> meshRenderers_;
+  // This frame's live mesh renderers, in scene order.
+  const LiveSet<MeshRenderer>* meshRenderers_ = nullptr;
   // One mesh to draw: its GPU copy (a coarser stand-in when small), where it stands, its colour,
   // how far ahead of the eye its middle is, and whether its scale mirrors it. `groupDepth` is the
   // depth of the nearest draw of the same mesh (solid meshes are drawn mesh by mesh).

@@ -129,12 +129,17 @@ void main() {
   vec3 d = normalize(vDirection);
   vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.6, d.y))
                       : mix(uHorizon, uGround, smoothstep(0.0, 0.25, -d.y));
+#ifdef NO_SUN_GLOW
+  // The renderer has worked out that the sun's glow is too faint to show anywhere in view.
+  fragColor = vec4(min(c, vec3(1.0)), 1.0);
+#else
   float towardsSun = max(dot(d, -uLightDirection), 0.0);
   float t8 = towardsSun * towardsSun;  // the 24th power, by multiplying (pow is dear per pixel)
   t8 *= t8;
   t8 *= t8;
   float glow = 0.25 * t8 * t8 * t8 + 0.6 * smoothstep(0.9985, 0.9992, towardsSun);
   fragColor = vec4(min(c + uLightColor * glow, vec3(1.0)), 1.0);
+#endif
 }
 )";
 

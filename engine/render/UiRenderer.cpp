@@ -177,8 +177,6 @@ void UiRenderer::BuildWorld(const World& world, const UiSystem* ui, const Camera
     }
   }
   if (!font_) return;
-  worldTexts_.clear();
-  world.FindObjectsOfType(worldTexts_);
   screenLabels_.clear();
   // Without a UI system the screen is taken as 1000 pixels tall.
   const Vector2 screen =
@@ -187,8 +185,8 @@ void UiRenderer::BuildWorld(const World& world, const UiSystem* ui, const Camera
           : Vector2{1000.0f * view.aspect, 1000.0f};
   // A line is fontSize / 10 world units tall before the object's scale.
   const float lineHeightPerEm = font_->LineHeight(1.0f);
-  for (const WorldText* label : worldTexts_) {
-    if (!label->isActiveAndEnabled() || label->text.empty()) continue;
+  for (const WorldText* label : world.Live<WorldText>()) {
+    if (label->text.empty()) continue;
     if (label->OnScreen()) {
       ScreenLabel placed;
       if (PlaceOnScreen(*label, view, screen, placed)) screenLabels_.push_back(placed);

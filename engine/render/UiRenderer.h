@@ -98,7 +98,6 @@ class UiRenderer {
   const Font* font_;
   TextLayouter layouter_;
   std::vector<GlyphQuad> glyphs_;
-  std::vector<WorldText*> worldTexts_;
   std::vector<ScreenLabel> screenLabels_;
   std::vector<Rect> taken_;
   // A single-line text's characters, kept between frames.

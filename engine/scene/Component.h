@@ -54,6 +54,8 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
 
   GameObject& gameObject() const { return *owner_; }
+  // Rises with every component added to the world: orders an object's components.
+  std::uint64_t sceneOrder() const { return sceneOrder_; }
   Transform& transform() const;
   World& world() const;
   Time& time() const;
@@ -120,6 +122,9 @@ class Component : public Object {
   // The per-frame hooks this component's type leaves to the base: see World::RunPhase.
   enum : std::uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4 };
   std::uint8_t inheritedHooks_ = 0;
+  std::uint64_t sceneOrder_ = 0;
+  // One flag per live set of the world (World::Live) whose type this component is of.
+  std::uint32_t liveSets_ = 0;
 };
 
 // Declares the boilerplate every concrete component needs: its type name and its copy.

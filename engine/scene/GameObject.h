@@ -39,6 +39,8 @@ class GameObject final : public Object {
   World& world() const { return *world_; }
   // True when this object's root has been marked to survive scene loads.
   bool persistent() const;
+  // Rises with every object created in the world: the order scans of the scene follow.
+  std::uint64_t sceneOrder() const { return sceneOrder_; }
   bool destroyRequested() const { return destroyRequested_; }
 
   template <class T, class... Args>
@@ -109,6 +111,7 @@ class GameObject final : public Object {
   bool destroyed_ = false;
   // Woken objects have had their components' Awake called (or will on activation).
   bool woken_ = false;
+  std::uint64_t sceneOrder_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -208,6 +208,8 @@ void World::EndFrame() {
 GameObject& World::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& object = *objects_.back();
+  object.sceneOrder_ = nextSceneOrder_++;
+  Track(*object.transform_);
   if (parent) {
     object.transform_->parent_ = parent;
     parent->children_.push_back(object.transform_);
@@ -345,6 +347,7 @@ void World::OnAttached(GameObject& object, Component& component) {
     updaters_.push_back(&component);
     lateUpdaters_.push_back(&component);
   }
+  Track(component);
   if (object.activeInHierarchy_) {
     Wake(component);
     if (component.enabled_ && object.activeInHierarchy_) GoLive(component);
@@ -386,13 +389,68 @@ void World::GoLive(Component& component) {
   if (component.live_ || component.destroyed_) return;
   component.live_ = true;
   if (!component.started_) startsPending_ = true;
+  if (component.liveSets_) JoinLiveSets(component);
   component.OnEnable();
 }
 
 void World::GoDormant(Component& component) {
   if (!component.live_) return;
   component.live_ = false;
+  if (component.liveSets_) LeaveLiveSets(component);
   component.OnDisable();
+}
+
+void World::Track(Component& component) {
+  component.sceneOrder_ = nextSceneOrder_++;
+  for (const auto& set : liveSets_) {
+    if (set->bit_ >= 0 && set->Accepts(component)) component.liveSets_ |= 1u << set->bit_;
+  }
+}
+
+LiveSetBase* World::FindLiveSet(const void* key) const {
+  for (const auto& set : liveSets_) {
+    if (set->type_ == key) return set.get();
+  }
+  return nullptr;
+}
+
+LiveSetBase& World::AddLiveSet(const void* key, std::unique_ptr<LiveSetBase> set) const {
+  constexpr std::size_t kFlags = sizeof(Component::liveSets_) * 8;
+  set->type_ = key;
+  if (InvariantHolds(liveSets_.size() < kFlags, "World::Live: more component types than flags")) {
+    set->bit_ = static_cast<int>(liveSets_.size());
+    // The components already in the world learn that they belong to it; later ones on Track.
+    for (const auto& object : objects_) {
+      for (const auto& component : object->components_) {
+        if (set->Accepts(*component)) component->liveSets_ |= 1u << set->bit_;
+      }
+    }
+  }
+  liveSets_.push_back(std::move(set));
+  LiveSetBase& added = *liveSets_.back();
+  FillLiveSet(added);
+  return added;
+}
+
+void World::FillLiveSet(LiveSetBase& set) const {
+  set.members_.clear();
+  for (const auto& object : objects_) {
+    for (const auto& component : object->components_) {
+      if (component->live_ && set.Accepts(*component)) set.members_.push_back(component.get());
+    }
+  }
+}
+
+void World::JoinLiveSets(Component& component) {
+  for (const auto& set : liveSets_) {
+    if (set->bit_ >= 0 && (component.liveSets_ & (1u << set->bit_))) set->Insert(component);
+  }
+}
+
+void World::LeaveLiveSets(const Component& component) {
+  for (const auto& set : liveSets_) {
+    if (set->bit_ >= 0 && (component.liveSets_ & (1u << set->bit_))) set->Erase(component);
+  }
 }
 
 void World::SetComponentEnabled(Component& component, bool enabled) {
@@ -544,6 +602,14 @@ void World::RemoveDestroyed() {
     if (!object->destroyed_) continue;
     if (Transform* parent = object->transform_->parent_; parent && !parent->gameObject().destroyed_)
       std::erase(parent->children_, object->transform_);
+  }
+  // Whatever is freed below has gone dormant on its way out; a live set must never point at it.
+  for (const auto& object : objects_) {
+    if (liveSets_.empty()) break;
+    for (const auto& component : object->components_) {
+      if (component->live_ && component->liveSets_ && (object->destroyed_ || component->destroyed_))
+        LeaveLiveSets(*component);
+    }
   }
   for (const auto& object : objects_) {
     if (object->destroyed_) continue;

@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LiveSet.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/SceneManager.h"
 
@@ -128,6 +129,16 @@ class World {
       if (includeInactive || object->activeInHierarchy()) object->GetComponents(out);
     }
   }
+  // The live components of type T in scene order, kept up to date from the first call on: what
+  // the drawing walks every frame instead of scanning the scene.
+  template <class T>
+  const LiveSet<T>& Live() const {
+    const void* key = &LiveSetKey<T>::id;
+    LiveSetBase* set = FindLiveSet(key);
+    if (!set) set = &AddLiveSet(key, std::make_unique<LiveSet<T>>());
+    if (set->bit_ < 0) FillLiveSet(*set);
+    return static_cast<const LiveSet<T>&>(*set);
+  }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   std::vector<GameObject*> RootObjects() const;
 
@@ -195,6 +206,14 @@ class World {
   void GoLive(Component& component);
   void GoDormant(Component& component);
   void SetComponentEnabled(Component& component, bool enabled);
+  // Gives a new component its place in the scene order and the flags of the live sets it joins.
+  void Track(Component& component);
+  LiveSetBase* FindLiveSet(const void* key) const;
+  LiveSetBase& AddLiveSet(const void* key, std::unique_ptr<LiveSetBase> set) const;
+  // Puts every live component of the set's type into it, in scene order.
+  void FillLiveSet(LiveSetBase& set) const;
+  void JoinLiveSets(Component& component);
+  void LeaveLiveSets(const Component& component);
   GameObject& CloneTree(const GameObject& original, Transform* parent,
                         std::unordered_map<const Object*, Object*>& copies);
   GameObject& CopyTree(const GameObject& original, Transform* parent);
@@ -217,6 +236,9 @@ class World {
   bool quitRequested_ = false;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  std::uint64_t nextSceneOrder_ = 1;
+  // Looked up by const code (the drawing), so made on its first request.
+  mutable std::vector<std::unique_ptr<LiveSetBase>> liveSets_;
   // Components that take part in the per-frame phases, in creation order.
   std::vector<Component*> updateOrder_;
   // The components each per-frame phase calls, in update order (see RunPhase).

@@ -153,7 +153,12 @@ TEST_F(SimpleSceneTest, AtFullScaleTheSceneGoesStraightIntoTheOutput) {
   const PixelImage direct = Frames(2);
   EXPECT_TRUE(session->renderer().stats().drawnDirect);
 
+  // On a software rasteriser high quality leaves the multisampling out, so it goes direct too;
+  // told it has a GPU, the renderer multisamples off-screen.
   session->renderSettings().ApplyQuality(RenderSettings::kHigh);
+  Frames(2);
+  EXPECT_EQ(session->renderer().stats().drawnDirect, session->renderSettings().softwareRenderer);
+  session->renderSettings().softwareRenderer = false;
   const PixelImage offscreen = Frames(2);
   EXPECT_FALSE(session->renderer().stats().drawnDirect);
   int differing = 0;
@@ -306,6 +311,26 @@ TEST_F(SimpleSceneTest, SeeThroughMeshesBlendOverWhatIsBehindThem) {
   EXPECT_GT(c.r, c.b + 0.1f) << c.r << " " << c.g << " " << c.b;
 }
 
+// The sun's glow is left out of the sky only where no part of the view could show it: looking at
+// the sun, just past it (its glow reaching into a corner) or away, the sky is what it should be.
+TEST_F(SimpleSceneTest, TheSunGlowsWhereverItReachesIntoTheView) {
+  Build({0, 0, 0});
+  const Vector3 towardsSun = (-session->environment().lightDirection).normalized();
+  box->transform().SetPosition(-towardsSun * 50.0f);
+  // The view's corners lie 34 degrees off its axis (60 degrees high, 270 x 480).
+  for (const float degreesOff : {0.0f, 50.0f, 120.0f}) {
+    SCOPED_TRACE(degreesOff);
+    const Vector3 side = Vector3::Cross(towardsSun, Vector3::up).normalized();
+    camera->transform().SetRotation(Quaternion::AngleAxis(degreesOff, side) *
+                                    Quaternion::LookRotation(towardsSun));
+    const PixelImage picture = Frames(1);
+    for (int y = 5; y < 480; y += 94) {
+      for (int x = 5; x < 270; x += 52)
+        EXPECT_TRUE(ColorNear(picture.At(x, y), SkyAt(x, y), 3.0f / 255)) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(SimpleSceneTest, WithoutACameraTheSkyStillShows) {
   Build({0, 0, 4});
   camera->gameObject().SetActive(false);
@@ -323,6 +348,8 @@ TEST_F(SimpleSceneTest, MotionBlurLeavesAGhostWhereThingsWere) {
     Build({-1.0f, 0, 4});
     session->renderSettings().ApplyQuality(level);
     session->renderSettings().motionBlur = true;
+    // Multisampled at high even here, where the rasteriser is software.
+    session->renderSettings().softwareRenderer = false;
     ExpectGhostWhereTheBoxWas();
     TearDown();
   }
