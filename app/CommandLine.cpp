@@ -37,17 +37,20 @@ constexpr CommandInfo kCommands[] = {
      "render a scene offscreen to a PNG (--scene NAME --out FILE.png)", 0, 0},
     {Command::Telemetry, "telemetry", "",
      "print what the game reported to analytics and attribution (--summary: counts)", 0, 0},
+    {Command::Balance, "balance", "",
+     "play many headless races per level and report how they went (--out DIR: CSV, pictures)", 0,
+     0},
 };
 
 constexpr int kMaxPixels = 8192;
 constexpr int kMaxFrames = 1000000;
 constexpr int kMaxRaces = 1000;
+constexpr int kMaxBalanceRaces = 100000;
+constexpr int kMaxJobs = 256;
 constexpr float kMinFrameSeconds = engine::Time::kMinHeadlessFrame;
 constexpr float kMaxFrameSeconds = engine::Time::kMaxHeadlessFrame;
 constexpr float kMaxRaceSeconds = 3600.0f;
 constexpr float kMaxAdLatencySeconds = 30.0f;
-// The levels of the race scene: 0 the developers' straight, 1 the tutorial, then 2..15.
-constexpr int kLastLevel = 15;
 
 const CommandInfo* FindCommand(std::string_view name) {
   for (const CommandInfo& info : kCommands) {
@@ -125,8 +128,16 @@ bool EndsWithPng(std::string_view name) {
          lower(suffix[3]) == 'g';
 }
 
+// Values whose check depends on the command, which may come after them: kept as given until the
+// whole line has been read.
+struct CommandValues {
+  std::optional<std::string_view> races;
+  std::optional<std::string_view> out;
+};
+
 // Stores an option's value, or returns the error for a bad one.
-std::string ApplyValue(std::string_view option, std::string_view value, CommandLine& out) {
+std::string ApplyValue(std::string_view option, std::string_view value, CommandLine& out,
+                       CommandValues& later) {
   if (option == "--data-dir") {
     if (value.empty()) return Fail("--data-dir expects a directory, got ''");
     out.dataDir = std::string(value);
@@ -173,15 +184,19 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
     }
     out.seconds = seconds;
   } else if (option == "--races") {
-    const std::optional<int> races = ParseWhole(value, 1, kMaxRaces);
-    if (!races) {
+    later.races = value;
+  } else if (option == "--jobs") {
+    const std::optional<int> jobs = ParseWhole(value, 1, kMaxJobs);
+    if (!jobs) {
       return Fail(
-          fmt::format("--races expects a whole number from 1 to {}, got '{}'", kMaxRaces, value));
+          fmt::format("--jobs expects a whole number from 1 to {}, got '{}'", kMaxJobs, value));
     }
-    out.races = races;
+    out.jobs = jobs;
   } else if (option == "--bot") {
-    if (value != "steer" && value != "lift" && value != "good" && value != "careless")
-      return Fail(fmt::format("--bot expects steer, lift, good or careless, got '{}'", value));
+    if (value != "steer" && value != "lift" && value != "good" && value != "careless" &&
+        value != "still")
+      return Fail(
+          fmt::format("--bot expects steer, lift, good, careless or still, got '{}'", value));
     out.bot = std::string(value);
   } else if (option == "--ad-watch") {
     std::string error;
@@ -209,9 +224,45 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
     }
     out.level = level;
   } else if (option == "--out") {
-    if (!EndsWithPng(value))
+    later.out = value;
+  }
+  return {};
+}
+
+// Checks and stores the values that depend on the command: balance plays far more races than a
+// race run does, and writes its report into a folder rather than one picture.
+std::string ApplyCommandValues(Command command, const CommandValues& later, CommandLine& out) {
+  const bool balance = command == Command::Balance;
+  if (later.out) {
+    const std::string_view value = *later.out;
+    if (balance && value.empty()) return Fail("--out expects a folder for the report, got ''");
+    if (!balance && !EndsWithPng(value))
       return Fail(fmt::format("--out expects a file name ending in .png, got '{}'", value));
     out.out = std::string(value);
+  }
+  if (later.races) {
+    const int highest = balance ? kMaxBalanceRaces : kMaxRaces;
+    const std::optional<int> races = ParseWhole(*later.races, 1, highest);
+    if (!races) {
+      return Fail(fmt::format("--races expects a whole number from 1 to {}, got '{}'", highest,
+                              *later.races));
+    }
+    out.races = races;
+  }
+  return {};
+}
+
+// The balance command's own rules: one level or all of them, a finger that plays a whole race
+// and seeds that stay in range for every race.
+std::string BalanceMistake(const CommandLine& c) {
+  if (c.level && c.all) return "--level and --all exclude each other: pick one level or all";
+  if (c.bot && *c.bot != "good" && *c.bot != "careless" && *c.bot != "still")
+    return fmt::format("--bot {} is for race only; balance plays good, careless or still", *c.bot);
+  const std::uint64_t races = static_cast<std::uint64_t>(c.races.value_or(1));
+  const std::uint64_t seed = c.seed.value_or(1);
+  if (seed + races - 1 > std::numeric_limits<uint32_t>::max()) {
+    return fmt::format("--seed {} is too large for {} races: the last race's seed would pass {}",
+                       seed, races, std::numeric_limits<uint32_t>::max());
   }
   return {};
 }
@@ -232,6 +283,14 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.level) return "--level does not apply to scenario: the scenario file sets the level";
   }
   if (window && c.dt) return "--dt is for race and screenshot, not the game window";
+  if (c.command != Command::Balance) {
+    const std::string_view where = window ? "the game window" : command;
+    if (c.all) return fmt::format("--all is for balance only, not {}", where);
+    if (c.jobs) return fmt::format("--jobs is for balance only, not {}", where);
+  } else if (c.dataDir) {
+    // Every race of the report starts from nothing, as a single race does.
+    return "--data-dir does not apply to balance: every race runs on a fresh data folder";
+  }
   if (c.command == Command::Telemetry) {
     // It only reads what a data folder holds.
     if (c.seed) return "--seed does not apply to telemetry: it only reads the data folder";
@@ -245,10 +304,10 @@ std::string MisplacedOption(const CommandLine& c) {
     return fmt::format("--summary is for telemetry only, not {}",
                        window ? std::string_view("the game window") : command);
   }
-  if (c.command != Command::Race) {
+  if (c.command != Command::Race && c.command != Command::Balance) {
     const std::string_view where = window ? "the game window" : command;
-    if (c.seconds) return fmt::format("--seconds is for race only, not {}", where);
-    if (c.races) return fmt::format("--races is for race only, not {}", where);
+    if (c.seconds) return fmt::format("--seconds is for race and balance, not {}", where);
+    if (c.races) return fmt::format("--races is for race and balance, not {}", where);
     if (c.bot && !screenshot) return fmt::format("--bot is for race and screenshot, not {}", where);
     if (c.bot && c.bot != "steer")
       return fmt::format("--bot {} is for race only; a screenshot's finger steers", *c.bot);
@@ -264,7 +323,8 @@ std::string MisplacedOption(const CommandLine& c) {
     const std::string_view where = window ? "the game window" : command;
     if (c.frames) return fmt::format("--frames is for screenshot only, not {}", where);
     if (c.tap) return fmt::format("--tap is for screenshot only, not {}", where);
-    if (c.out) return fmt::format("--out is for screenshot only, not {}", where);
+    if (c.out && c.command != Command::Balance)
+      return fmt::format("--out is for screenshot and balance, not {}", where);
   }
   if (c.adPreview && !window && !screenshot)
     return fmt::format("--ad-preview is for the game window and screenshot, not {}", command);
@@ -276,7 +336,7 @@ bool TakesValue(std::string_view option) {
          option == "--size" || option == "--quality" || option == "--frames" || option == "--out" ||
          option == "--seconds" || option == "--races" || option == "--bot" ||
          option == "--ad-watch" || option == "--ad-latency" || option == "--ad-fill" ||
-         option == "--ad-preview" || option == "--level";
+         option == "--ad-preview" || option == "--level" || option == "--jobs";
 }
 
 // Sets a flag option; false when the option is not a flag we know.
@@ -291,6 +351,8 @@ bool ApplyFlag(std::string_view option, CommandLine& out) {
     out.tap = true;
   } else if (option == "--summary") {
     out.summary = true;
+  } else if (option == "--all") {
+    out.all = true;
   } else {
     return false;
   }
@@ -310,6 +372,7 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
   bool onlyPositionalsLeft = false;
   std::vector<std::string_view> positionals;
   std::vector<std::string_view> seen;  // the options met so far: each may be given once
+  CommandValues later;
 
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -348,7 +411,7 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
         result.error = Fail(fmt::format("{} expects a value", option));
         return result;
       }
-      result.error = ApplyValue(option, value, out);
+      result.error = ApplyValue(option, value, out, later);
       if (!result.ok()) return result;
     } else if (ApplyFlag(option, out)) {
       if (hasInlineValue) {
@@ -362,13 +425,16 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
     }
   }
 
+  const CommandInfo* info = positionals.empty() ? nullptr : FindCommand(positionals.front());
+  result.error = ApplyCommandValues(info ? info->command : Command::None, later, out);
+  if (!result.ok()) return result;
+
   if (positionals.empty()) {
     if (const std::string misplaced = MisplacedOption(out); !misplaced.empty())
       result.error = Fail(misplaced);
     return result;
   }
 
-  const CommandInfo* info = FindCommand(positionals.front());
   if (!info) {
     result.error = Fail(fmt::format("unknown command '{}'", positionals.front()));
     return result;
@@ -383,6 +449,9 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
         Fail(fmt::format("unexpected argument '{}' after {}", out.args[info->maxArgs], info->name));
   } else if (const std::string misplaced = MisplacedOption(out); !misplaced.empty()) {
     result.error = Fail(misplaced);
+  } else if (out.command == Command::Balance && !out.help && !out.version) {
+    if (const std::string mistake = BalanceMistake(out); !mistake.empty())
+      result.error = Fail(mistake);
   } else if (out.command == Command::Screenshot && !out.help && !out.version) {
     if (!out.scene) {
       result.error = Fail("screenshot expects --scene NAME");
