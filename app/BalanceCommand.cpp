@@ -79,10 +79,13 @@ std::string EncodeError(size_t task, const std::string& cause) {
   std::string text = cause;
   while (!text.empty() && text.back() == '\n')
     text.pop_back();
-  for (char& c : text) {
-    if (c == '\n') c = ' ';
-  }
-  return Format("E %zu ", task) + text + '\n';
+  // The race's lines each name the program; the report's line does that once.
+  for (size_t at; (at = text.find("toboggan: ")) != std::string::npos;)
+    text.erase(at, 10);
+  std::string line = Format("E %zu ", task);
+  for (char c : text)
+    line += c == '\n' ? std::string("; ") : std::string(1, c);
+  return line + '\n';
 }
 
 // Reads a race line into `row` (its level, race and seed are the task's); false when the line is
