@@ -34,6 +34,16 @@ struct Task {
   int race;
 };
 
+// Races of one level played one after another in one game runtime, as `toboggan race --races N`
+// plays them: tasks `first` to `first + count - 1`. Starting the next race from the game-over
+// panel costs about half of what a fresh runtime and its scene loads do.
+constexpr int kRunLength = 10;
+struct Run {
+  size_t first;
+  size_t count;
+};
+
+// A run that starts at race k of a level plays with seed S + k.
 std::uint32_t SeedOf(const BalanceOptions& options, const Task& task) {
   return options.seed + static_cast<std::uint32_t>(task.race);
 }
@@ -44,14 +54,14 @@ std::string Format(const char* format, auto... values) {
   return buffer;
 }
 
-// "level 5, race 3 (seed 7)": a race as the error lines name it.
-std::string RaceName(const BalanceOptions& options, const Task& task) {
-  return Format("level %d, race %d (seed %u)", task.level, task.race + 1, SeedOf(options, task));
+// "level 5, race 3": a race as the error lines name it.
+std::string RaceName(const Task& task) {
+  return Format("level %d, race %d", task.level, task.race + 1);
 }
 
 // ---------------------------------------------------------------------------------------------
 // What a worker sends back: one line per race.
-//   R <task> <outcome> <rank> <seconds> <cars> then per car
+//   R <task> <run seed> <race in the run> <outcome> <rank> <seconds> <cars> then per car
 //     <name> <slot> <place> <time> <bumps given> <bumps taken> <launches>
 //   E <task> <cause>
 // Seconds go as exact decimal text so the report does not depend on which process played a race.
@@ -64,9 +74,10 @@ std::string OneWord(const std::string& text) {
   return word;
 }
 
-std::string Encode(size_t task, const RaceResult& result) {
-  std::string line = Format("R %zu %d %d %.17g %zu", task, static_cast<int>(result.outcome),
-                            result.playerRank, result.seconds, result.cars.size());
+std::string Encode(size_t task, std::uint32_t seed, const RaceResult& result) {
+  std::string line = Format("R %zu %u %d %d %d %.17g %zu", task, seed, result.race,
+                            static_cast<int>(result.outcome), result.playerRank, result.seconds,
+                            result.cars.size());
   for (const CarResult& car : result.cars) {
     line += ' ' + OneWord(car.name);
     line += Format(" %d %d %.17g %d %d %d", car.gridSlot, car.finishPlace, car.finishTime,
@@ -95,7 +106,9 @@ bool DecodeRace(const std::string& line, BalanceReport& report, size_t& task, Ba
   char kind = 0;
   int outcome = -1;
   int cars = 0;
-  if (!(in >> kind >> task >> outcome >> row.playerRank >> row.seconds >> cars) || kind != 'R')
+  if (!(in >> kind >> task >> row.seed >> row.runRace >> outcome >> row.playerRank >> row.seconds >>
+        cars) ||
+      kind != 'R')
     return false;
   if (outcome < 0 || outcome > 2 || cars < 1 || cars > kMaxBalanceCars) return false;
   row.outcome = static_cast<RaceOutcome>(outcome);
@@ -126,43 +139,58 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The worker: plays tasks first, first + step, ... one after another and says how each went on
-// `fd`. It never returns.
+// The worker: plays runs first, first + step, ... one after another and says how each race went
+// on `fd`. A race cut at the time limit offers no next race: the rest of its run goes on in a
+// fresh one. It never returns.
 
-[[noreturn]] void Work(const BalanceOptions& options, const std::vector<Task>& tasks, size_t first,
-                       size_t step, int fd) {
+[[noreturn]] void Work(const BalanceOptions& options, const std::vector<Task>& tasks,
+                       const std::vector<Run>& runs, size_t first, size_t step, int fd) {
   std::ostream discard(nullptr);  // the race's own progress lines are not wanted here
-  for (size_t index = first; index < tasks.size(); index += step) {
-    const Task task = tasks[index];
-    RaceOptions race;
-    race.seed = SeedOf(options, task);
-    race.dt = options.dt;
-    race.seconds = options.seconds;
-    race.cutAtSeconds = true;
-    race.bot = options.bot;
-    race.network = options.network;
-    race.ads = options.ads;
-    race.install = [&options, level = task.level](engine::Runtime& runtime) {
-      if (options.install) {
-        options.install(runtime);
-      } else {
-        InstallGame(runtime);
+  for (size_t r = first; r < runs.size(); r += step) {
+    const size_t end = runs[r].first + runs[r].count;
+    for (size_t at = runs[r].first; at < end;) {
+      const Task task = tasks[at];
+      RaceOptions race;
+      race.seed = SeedOf(options, task);
+      race.races = static_cast<int>(end - at);
+      race.dt = options.dt;
+      race.seconds = options.seconds;
+      race.cutAtSeconds = true;
+      race.bot = options.bot;
+      race.network = options.network;
+      race.ads = options.ads;
+      race.install = [&options, level = task.level](engine::Runtime& runtime) {
+        if (options.install) {
+          options.install(runtime);
+        } else {
+          InstallGame(runtime);
+        }
+        runtime.settings().Pin(game::SavedState::kCurrentLevel.name, level);
+      };
+      size_t played = 0;
+      bool timedOut = false;
+      std::string wrong;
+      race.onRaceEnd = [&](const RaceResult& ended) {
+        if (!wrong.empty()) return;
+        if (ended.level != task.level) {
+          wrong = Format("the race played level %d", ended.level);
+          return;
+        }
+        if (!WriteAll(fd, Encode(at + played, race.seed, ended))) _exit(1);
+        timedOut = ended.outcome == RaceOutcome::TimedOut;
+        ++played;
+      };
+      std::ostringstream cause;
+      const int code = RunRace(race, discard, cause);
+      if (wrong.empty() && code == 0 && at + played == end) break;
+      if (wrong.empty() && code != 0 && timedOut && at + played < end) {
+        at += played;
+        continue;
       }
-      runtime.settings().Pin(game::SavedState::kCurrentLevel.name, level);
-    };
-    std::optional<RaceResult> result;
-    race.onRaceEnd = [&result](const RaceResult& ended) { result = ended; };
-    std::ostringstream cause;
-    const int code = RunRace(race, discard, cause);
-    std::string line;
-    if (code != 0 || !result) {
-      line = EncodeError(index, cause.str().empty() ? "the race gave no result" : cause.str());
-    } else if (result->level != task.level) {
-      line = EncodeError(index, Format("the race played level %d", result->level));
-    } else {
-      line = Encode(index, *result);
+      if (wrong.empty()) wrong = cause.str().empty() ? "the race gave no result" : cause.str();
+      WriteAll(fd, EncodeError(at + played, wrong));
+      _exit(1);
     }
-    if (!WriteAll(fd, line) || line[0] == 'E') _exit(1);
   }
   _exit(0);
 }
@@ -170,8 +198,12 @@ bool WriteAll(int fd, const std::string& text) {
 struct Worker {
   pid_t pid = -1;
   int fd = -1;
-  size_t next;          // the task it plays now (the next one it owes a line for)
-  std::string pending;  // what it sent after its last whole line
+  std::vector<size_t> owed;  // its tasks in the order it plays them
+  size_t next = 0;           // how many of them it has reported
+  std::string pending;       // what it sent after its last whole line
+
+  bool Done() const { return next >= owed.size(); }
+  size_t Current() const { return owed[next]; }
 };
 
 std::string HowItEnded(int status) {
@@ -203,11 +235,16 @@ void DrawProgress(std::ostream& err, size_t done, size_t total) {
 
 // Plays every task over `jobs` workers and adds the rows to `report`. False, with the cause on
 // `err`, when a race fails or a worker stops before its share is done.
-bool PlayAll(const BalanceOptions& options, const std::vector<Task>& tasks, size_t jobs,
-             BalanceReport& report, std::ostream& out, std::ostream& err) {
+bool PlayAll(const BalanceOptions& options, const std::vector<Task>& tasks,
+             const std::vector<Run>& runs, size_t jobs, BalanceReport& report, std::ostream& out,
+             std::ostream& err) {
   out.flush();
   err.flush();
   std::vector<Worker> workers(jobs);
+  for (size_t r = 0; r < runs.size(); ++r) {
+    for (size_t t = 0; t < runs[r].count; ++t)
+      workers[r % jobs].owed.push_back(runs[r].first + t);
+  }
   for (size_t w = 0; w < jobs; ++w) {
     int ends[2];
     if (pipe(ends) != 0) {
@@ -220,7 +257,7 @@ bool PlayAll(const BalanceOptions& options, const std::vector<Task>& tasks, size
       close(ends[0]);
       for (size_t other = 0; other < w; ++other)
         close(workers[other].fd);
-      Work(options, tasks, w, jobs, ends[1]);
+      Work(options, tasks, runs, w, jobs, ends[1]);
     }
     close(ends[1]);
     if (pid < 0) {
@@ -229,7 +266,8 @@ bool PlayAll(const BalanceOptions& options, const std::vector<Task>& tasks, size
       StopAll(workers);
       return false;
     }
-    workers[w] = {pid, ends[0], w, {}};
+    workers[w].pid = pid;
+    workers[w].fd = ends[0];
   }
 
   size_t done = 0;
@@ -261,22 +299,25 @@ bool PlayAll(const BalanceOptions& options, const std::vector<Task>& tasks, size
              failure.empty() && (end = worker.pending.find('\n')) != std::string::npos;) {
           const std::string line = worker.pending.substr(0, end);
           worker.pending.erase(0, end + 1);
-          const Task& task = tasks[worker.next];
+          if (worker.Done()) {
+            failure = "a worker sent more than its races: '" + line.substr(0, 120) + "'";
+            break;
+          }
+          const Task& task = tasks[worker.Current()];
           size_t index = 0;
           BalanceRow row;
           if (line.starts_with("E ")) {
             const size_t space = line.find(' ', 2);
-            failure = RaceName(options, task) + ": " +
+            failure = RaceName(task) + ": " +
                       (space == std::string::npos ? line.substr(2) : line.substr(space + 1));
-          } else if (!DecodeRace(line, report, index, row) || index != worker.next) {
-            failure = RaceName(options, task) + ": the worker sent a line that is no race: '" +
+          } else if (!DecodeRace(line, report, index, row) || index != worker.Current()) {
+            failure = RaceName(task) + ": the worker sent a line that is no race: '" +
                       line.substr(0, 120) + "'";
           } else {
             row.level = task.level;
             row.race = task.race + 1;
-            row.seed = SeedOf(options, task);
             report.Add(row);
-            worker.next += jobs;
+            ++worker.next;
             ++done;
             if (options.progress) DrawProgress(err, done, tasks.size());
           }
@@ -290,9 +331,9 @@ bool PlayAll(const BalanceOptions& options, const std::vector<Task>& tasks, size
       int status = 0;
       waitpid(worker.pid, &status, 0);
       worker.pid = -1;
-      if (worker.next < tasks.size()) {
+      if (!worker.Done()) {
         failure =
-            RaceName(options, tasks[worker.next]) + ": the worker playing it " + HowItEnded(status);
+            RaceName(tasks[worker.Current()]) + ": the worker playing it " + HowItEnded(status);
       } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         failure = "a worker " + HowItEnded(status) + " after its last race";
       }
@@ -357,18 +398,23 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
   }
 
   std::vector<Task> tasks;
+  std::vector<Run> runs;
   for (int level : options.levels) {
-    for (int race = 0; race < options.races; ++race)
+    for (int race = 0; race < options.races; ++race) {
+      if (race % kRunLength == 0)
+        runs.push_back(
+            {tasks.size(), static_cast<size_t>(std::min(kRunLength, options.races - race))});
       tasks.push_back({level, race});
+    }
   }
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t jobs =
-      std::min(tasks.size(), options.jobs > 0 ? static_cast<size_t>(options.jobs) : cores);
+      std::min(runs.size(), options.jobs > 0 ? static_cast<size_t>(options.jobs) : cores);
 
   BalanceReport report(options.bot, options.seed, options.races);
   // The player's car first, then the AI cars in the order the race lists them.
   report.NameIndex("PlayerCar");
-  if (!PlayAll(options, tasks, jobs, report, out, err)) return 1;
+  if (!PlayAll(options, tasks, runs, jobs, report, out, err)) return 1;
 
   out << report.Table();
   out.flush();

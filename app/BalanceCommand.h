@@ -19,8 +19,10 @@ struct BalanceOptions {
   std::vector<int> levels;  // the levels to play, each `races` times
   int races = 100;
   BotMode bot = BotMode::Good;
-  // Race k of every level (k from 0) plays with seed `seed + k`, as `toboggan race --level N
-  // --bot B --seed S` plays it; the same seeds on every level, so levels compare race by race.
+  // A level's races are played in runs of up to ten in one game runtime, each next race started
+  // from the game-over panel: a run that starts at race k (from 0) plays as `toboggan race --level
+  // N --bot B --seed <seed + k> --races <its length>` does. A race cut at the time limit ends its
+  // run; the next race starts a run of its own. The same seeds on every level.
   std::uint32_t seed = 1;
   int jobs = 0;  // worker processes; 0 for one per core
   float dt = 1.0f / 60.0f;
@@ -35,8 +37,8 @@ struct BalanceOptions {
 };
 
 // Plays the races headless in worker processes, forked before any game state exists, each
-// playing its share one race after another; the report is the same whatever the number of
-// workers. Prints the tables on `out` and, with `out` set, writes balance.csv (one row per
+// playing its share of the runs one after another; the report is the same whatever the number
+// of workers. Prints the tables on `out` and, with `out` set, writes balance.csv (one row per
 // race), balance_summary.csv (one row per level) and the pictures into that folder. Returns the
 // exit code: 1, with the cause and the race on `err`, when a race cannot be played to its end,
 // a worker dies or the report cannot be written.

@@ -173,9 +173,8 @@ std::vector<LevelSummary> BalanceReport::Summaries() const {
 std::string BalanceReport::Table() const {
   const std::vector<LevelSummary> levels = Summaries();
   const int slots = gridSlots();
-  std::string text = Format("balance: bot %s, %d race%s per level, seeds %u to %u\n", botName(),
-                            racesPerLevel_, racesPerLevel_ == 1 ? "" : "s", firstSeed_,
-                            firstSeed_ + static_cast<std::uint32_t>(racesPerLevel_ - 1));
+  std::string text = Format("balance: bot %s, %d race%s per level from seed %u\n", botName(),
+                            racesPerLevel_, racesPerLevel_ == 1 ? "" : "s", firstSeed_);
 
   text +=
       "\nraces (shares of all races; times in game seconds, means over the cars that "
@@ -238,7 +237,8 @@ std::string BalanceReport::Table() const {
 
 std::string BalanceReport::RacesCsv() const {
   std::string text =
-      "level,race,seed,bot,outcome,player_rank,race_seconds,winner,winner_slot,winner_time,"
+      "level,race,seed,run_race,bot,outcome,player_rank,race_seconds,winner,winner_slot,winner_"
+      "time,"
       "player_slot,player_time,finish_spread,bumps,launches,player_bumps_given,"
       "player_bumps_taken,player_launches,finish_order\n";
   for (const BalanceRow& row : SortedRows()) {
@@ -260,9 +260,9 @@ std::string BalanceReport::RacesCsv() const {
       finishOrder += names_[car->name];
     }
     const double spread = row.FinishSpread();
-    text += Format("%d,%d,%u,%s,%s,%d,%.2f,%s,%s,%s,%d,%s,%s,%d,%d,%d,%d,%d,%s\n", row.level,
-                   row.race, row.seed, botName(), OutcomeName(row.outcome), row.playerRank,
-                   row.seconds, winner ? names_[winner->name].c_str() : "",
+    text += Format("%d,%d,%u,%d,%s,%s,%d,%.2f,%s,%s,%s,%d,%s,%s,%d,%d,%d,%d,%d,%s\n", row.level,
+                   row.race, row.seed, row.runRace, botName(), OutcomeName(row.outcome),
+                   row.playerRank, row.seconds, winner ? names_[winner->name].c_str() : "",
                    winner ? std::to_string(winner->gridSlot).c_str() : "",
                    winner ? Seconds(winner->finishTime).c_str() : "", player.gridSlot,
                    player.finishPlace > 0 ? Seconds(player.finishTime).c_str() : "",

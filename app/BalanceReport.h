@@ -26,7 +26,9 @@ struct BalanceCar {
 struct BalanceRow {
   int level = 0;
   int race = 0;  // 1 for a level's first race
+  // It was race `runRace` of `toboggan race --level L --bot B --seed <seed> --races N`.
   std::uint32_t seed = 0;
+  int runRace = 1;
   RaceOutcome outcome = RaceOutcome::TimedOut;
   int playerRank = 0;
   double seconds = 0.0;  // game seconds from the start tap to the end of the race

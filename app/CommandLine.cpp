@@ -486,9 +486,10 @@ std::string Usage() {
   }
   text +=
       "\n"
-      "Balance plays race k of each level (k from 0) with seed S+k, as 'toboggan race\n"
-      "--level N --bot B --seed S+k' plays it, and reports the player's ranks, the wins\n"
-      "by car and by grid slot, failures, times, bumps and launches per level.\n"
+      "Balance plays each level's races in runs of up to ten, a run from race k (from 0)\n"
+      "as 'toboggan race --level N --bot B --seed S+k --races 10' plays it, and reports\n"
+      "the player's ranks, the wins by car and by grid slot, failures, times, bumps and\n"
+      "launches per level.\n"
       "\n"
       "The race is reached as a player reaches it, through the loading scene and the level\n"
       "flow: it plays the level stored in the data folder, and a completed race stores the\n"

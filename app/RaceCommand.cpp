@@ -70,6 +70,9 @@ class Finger {
       : input_(input), screen_(screen), random_(seed), style_(style), x_(screen.x * 0.5f) {}
 
   void Press() { input_.Push(engine::PointerEvent::Down, {x_, screen_.y * 0.5f}); }
+  // Each race's clock starts at 0: the lane picked in the last race is given up at once rather
+  // than held until the old race's time comes round again.
+  void NewRace() { nextLaneChange_ = 0.0; }
   void Lift() { input_.Push(engine::PointerEvent::Up, {x_, screen_.y * 0.5f}); }
 
   // Moves towards the current lane; called once per frame while the finger is down.
@@ -364,6 +367,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     // The level as the race sees it once the scene has started.
     const int raceLevel = game::SavedState::Read(world, game::SavedState::kCurrentLevel);
     out << Line("race %d: level %d, %zu cars\n", race, raceLevel, cars.size());
+    finger.NewRace();
     finger.Press();  // the start tap, held from here on
     bool down = true;
     // Measured here rather than asked of the finish, so a finish that misses a car is caught.

@@ -54,7 +54,7 @@ std::vector<std::map<std::string, std::string>> ReadCsv(const std::filesystem::p
 
 bool IsPng(const std::filesystem::path& path) { return Read(path).starts_with("\x89PNG\r\n"); }
 
-// How `toboggan race` itself ends one race: its outcome, the player's rank and the cars in their
+// How `toboggan race` itself ends a race: its outcome, the player's rank and the cars in their
 // order over the line.
 struct SingleRace {
   std::string outcome;
@@ -62,25 +62,33 @@ struct SingleRace {
   std::vector<std::string> finishOrder;
 };
 
-SingleRace PlayOne(int level, const std::string& bot, unsigned seed) {
+// The races of one `toboggan race --races N` run, in order.
+std::vector<SingleRace> PlayRun(int level, const std::string& bot, unsigned seed, int races) {
   const std::string level_ = std::to_string(level);
   const std::string seed_ = std::to_string(seed);
-  const RunResult run = RunToboggan({"race", "--level", level_, "--bot", bot, "--seed", seed_});
+  const std::string races_ = std::to_string(races);
+  const RunResult run =
+      RunToboggan({"race", "--level", level_, "--bot", bot, "--seed", seed_, "--races", races_});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  SingleRace race;
-  std::smatch m;
+  std::vector<SingleRace> played;
   const std::regex result(R"(result: (completed|failed|timed out) after [\d.]+ s of game time, )"
                           R"(rank (\d))");
-  if (std::regex_search(run.out, m, result)) {
-    race.outcome = m[1];
-    race.rank = std::stoi(m[2]);
-  }
   const std::regex placed(R"((\d) (\w+) [\d.]+ s)");
-  const std::string finish = run.out.substr(run.out.find("finish: "));
-  for (std::sregex_iterator it(finish.begin(), finish.begin() + finish.find('\n'), placed), end;
-       it != end; ++it)
-    race.finishOrder.push_back((*it)[2]);
-  return race;
+  std::istringstream lines(run.out);
+  SingleRace race;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (line.starts_with("finish: ")) {
+      for (std::sregex_iterator it(line.begin(), line.end(), placed), end; it != end; ++it)
+        race.finishOrder.push_back((*it)[2]);
+    } else if (std::regex_search(line, m, result)) {
+      race.outcome = m[1];
+      race.rank = std::stoi(m[2]);
+      played.push_back(race);
+      race = {};
+    }
+  }
+  return played;
 }
 
 std::string Joined(const std::vector<std::string>& words) {
@@ -90,29 +98,28 @@ std::string Joined(const std::vector<std::string>& words) {
   return text;
 }
 
-// Level 4 with the careless finger: with these seeds the player finishes once and falls off once.
+// Level 4 with the careless finger: from this seed the player falls off once and finishes once.
 constexpr int kLevel = 4;
-constexpr unsigned kFirstSeed = 1;
+constexpr unsigned kFirstSeed = 2;
 constexpr int kRaces = 2;
 
-TEST(BalanceCommandTest, SameReportWhateverTheWorkersAndItAgreesWithTheRacesItRan) {
+TEST(BalanceCommandTest, SameReportTwiceAndItAgreesWithTheRacesItRan) {
   engine::ScratchDirectory scratch("toboggan-balance-test");
   const std::filesystem::path first = scratch.path() / "first";
   const std::filesystem::path second = scratch.path() / "second" / "nested";
   const std::vector<std::string_view> common = {"balance", "--level",  "4",      "--races", "2",
-                                                "--bot",   "careless", "--seed", "1"};
-  std::vector<std::string_view> twoJobs = common;
-  twoJobs.insert(twoJobs.end(), {"--jobs", "2", "--out", first.c_str()});
-  std::vector<std::string_view> oneJob = common;
-  oneJob.insert(oneJob.end(), {"--jobs", "1", "--out", second.c_str()});
-  // The same races one at a time, beside the first report.
-  std::vector<std::future<SingleRace>> singles;
-  for (int k = 0; k < kRaces; ++k)
-    singles.push_back(std::async(std::launch::async, PlayOne, kLevel, "careless", kFirstSeed + k));
+                                                "--bot",   "careless", "--seed", "2"};
+  std::vector<std::string_view> firstRun = common;
+  firstRun.insert(firstRun.end(), {"--jobs", "2", "--out", first.c_str()});
+  std::vector<std::string_view> secondRun = common;
+  secondRun.insert(secondRun.end(), {"--out", second.c_str()});
+  // The same races as the race command plays them, beside the first report.
+  std::future<std::vector<SingleRace>> single =
+      std::async(std::launch::async, PlayRun, kLevel, "careless", kFirstSeed, kRaces);
 
-  const RunResult a = RunToboggan(twoJobs);
+  const RunResult a = RunToboggan(firstRun);
   ASSERT_EQ(a.exitCode, 0) << a.err;
-  const RunResult b = RunToboggan(oneJob);
+  const RunResult b = RunToboggan(secondRun);
   ASSERT_EQ(b.exitCode, 0) << b.err;
   EXPECT_EQ(a.out, b.out);
   for (const char* file : {"balance.csv", "balance_summary.csv"})
@@ -120,17 +127,20 @@ TEST(BalanceCommandTest, SameReportWhateverTheWorkersAndItAgreesWithTheRacesItRa
   EXPECT_TRUE(IsPng(first / "rank_level_04.png"));
   EXPECT_TRUE(IsPng(first / "failure_by_level.png"));
 
-  // Every row is the race `toboggan race` plays with that seed.
+  // Every row is the race `toboggan race` plays with that seed in that place of its run.
   const auto rows = ReadCsv(first / "balance.csv");
   ASSERT_EQ(rows.size(), static_cast<size_t>(kRaces));
+  const std::vector<SingleRace> races = single.get();
+  ASSERT_EQ(races.size(), static_cast<size_t>(kRaces));
   std::map<std::string, int> outcomes;
   std::map<int, int> ranks;  // completed races by the player's rank
   for (int k = 0; k < kRaces; ++k) {
-    const SingleRace race = singles[k].get();
+    const SingleRace& race = races[k];
     const auto& row = rows[k];
     EXPECT_EQ(row.at("level"), "4");
     EXPECT_EQ(row.at("race"), std::to_string(k + 1));
-    EXPECT_EQ(row.at("seed"), std::to_string(kFirstSeed + k));
+    EXPECT_EQ(row.at("seed"), std::to_string(kFirstSeed));
+    EXPECT_EQ(row.at("run_race"), std::to_string(k + 1));
     EXPECT_EQ(row.at("outcome"), race.outcome) << "seed " << kFirstSeed + k;
     EXPECT_EQ(row.at("player_rank"), std::to_string(race.rank)) << "seed " << kFirstSeed + k;
     EXPECT_EQ(row.at("finish_order"), Joined(race.finishOrder)) << "seed " << kFirstSeed + k;
@@ -155,8 +165,7 @@ TEST(BalanceCommandTest, SameReportWhateverTheWorkersAndItAgreesWithTheRacesItRa
   // The terminal shows the same counts as shares.
   char failedShare[16];
   std::snprintf(failedShare, sizeof failedShare, "%.1f%%", 100.0 * outcomes["failed"] / kRaces);
-  EXPECT_NE(a.out.find("bot careless, 2 races per level, seeds 1 to 2"), std::string::npos)
-      << a.out;
+  EXPECT_NE(a.out.find("bot careless, 2 races per level from seed 2"), std::string::npos) << a.out;
   EXPECT_TRUE(std::regex_search(
       a.out, std::regex("\n    4 +2 +[\\d.]+% +" + std::string(failedShare) + " +0\\.0%")))
       << a.out;
@@ -170,7 +179,11 @@ TEST(BalanceCommandTest, ARaceCutAtTheTimeLimitIsReportedAsTimedOut) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto rows = ReadCsv(scratch.path() / "balance.csv");
   ASSERT_EQ(rows.size(), 2u);
+  // A race cut short offers no next race: the next one starts a run of its own, with its seed.
+  EXPECT_EQ(rows[0].at("seed"), "1");
+  EXPECT_EQ(rows[1].at("seed"), "2");
   for (const auto& row : rows) {
+    EXPECT_EQ(row.at("run_race"), "1");
     EXPECT_EQ(row.at("outcome"), "timed out");
     EXPECT_EQ(row.at("bot"), "still");
     EXPECT_EQ(row.at("player_time"), "") << "the player did not finish";
@@ -206,7 +219,7 @@ TEST(BalanceCommandTest, FailsWithTheCauseAndNoReport) {
       // A race that cannot be played names the race and says why.
       {{"balance", "--level", "3", "--races", "2", "--seed", "7", "--jobs", "1"},
        {{"TOBOGGAN_CONTENT_DIR", emptyContent}},
-       "toboggan: balance: level 3, race 1 (seed 7): "},
+       "toboggan: balance: level 3, race 1: "},
   };
   for (const FailedRunCase& c : cases) {
     const RunResult run = RunToboggan(c.arguments, c.environment);
