@@ -35,8 +35,7 @@ struct Task {
 };
 
 // Races of one level played one after another in one game runtime, as `toboggan race --races N`
-// plays them: tasks `first` to `first + count - 1`. Starting the next race from the game-over
-// panel costs about half of what a fresh runtime and its scene loads do.
+// plays them: tasks `first` to `first + count - 1`.
 constexpr int kRunLength = 10;
 struct Run {
   size_t first;
