@@ -49,7 +49,7 @@ bool DrawBars(const std::filesystem::path& file, const std::vector<Bar>& bars, c
   plinit();
   pladv(0);
   plschr(0.0, 1.1);
-  plvpor(0.1, 0.95, 0.16, 0.88);
+  plvpor(0.11, 0.95, 0.16, 0.88);
   double top = 10.0;
   for (const Bar& bar : bars)
     top = std::max(top, bar.value * 1.15);
@@ -73,7 +73,10 @@ bool DrawBars(const std::filesystem::path& file, const std::vector<Bar>& bars, c
     plcol0(kInk);
     const double middle = (static_cast<double>(i) + 0.5) / count;
     plmtex("b", 1.3, middle, 0.5, bar.label.c_str());
+    // Many narrow bars get smaller counts, so neighbours' numbers stay apart.
+    plschr(0.0, bars.size() > 10 ? 0.8 : 1.1);
     plptex(static_cast<double>(i) + 0.5, bar.value + top * 0.04, 1.0, 0.0, 0.5, bar.count.c_str());
+    plschr(0.0, 1.1);
   }
   plend();
   std::error_code error;

@@ -38,8 +38,7 @@ constexpr CommandInfo kCommands[] = {
     {Command::Telemetry, "telemetry", "",
      "print what the game reported to analytics and attribution (--summary: counts)", 0, 0},
     {Command::Balance, "balance", "",
-     "play many headless races per level and report how they went (--out DIR: CSV, pictures)", 0,
-     0},
+     "play many headless races per level and report how they went (--out DIR)", 0, 0},
 };
 
 constexpr int kMaxPixels = 8192;
