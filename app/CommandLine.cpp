@@ -37,17 +37,19 @@ constexpr CommandInfo kCommands[] = {
      "render a scene offscreen to a PNG (--scene NAME --out FILE.png)", 0, 0},
     {Command::Telemetry, "telemetry", "",
      "print what the game reported to analytics and attribution (--summary: counts)", 0, 0},
+    {Command::Balance, "balance", "",
+     "play many headless races per level and report how they went (--out DIR)", 0, 0},
 };
 
 constexpr int kMaxPixels = 8192;
 constexpr int kMaxFrames = 1000000;
 constexpr int kMaxRaces = 1000;
+constexpr int kMaxBalanceRaces = 100000;
+constexpr int kMaxJobs = 256;
 constexpr float kMinFrameSeconds = engine::Time::kMinHeadlessFrame;
 constexpr float kMaxFrameSeconds = engine::Time::kMaxHeadlessFrame;
 constexpr float kMaxRaceSeconds = 3600.0f;
 constexpr float kMaxAdLatencySeconds = 30.0f;
-// The levels of the race scene: 0 the developers' straight, 1 the tutorial, then 2..15.
-constexpr int kLastLevel = 15;
 
 const CommandInfo* FindCommand(std::string_view name) {
   for (const CommandInfo& info : kCommands) {
@@ -125,8 +127,16 @@ bool EndsWithPng(std::string_view name) {
          lower(suffix[3]) == 'g';
 }
 
+// Values whose check depends on the command, which may come after them: kept as given until the
+// whole line has been read.
+struct CommandValues {
+  std::optional<std::string_view> races;
+  std::optional<std::string_view> out;
+};
+
 // Stores an option's value, or returns the error for a bad one.
-std::string ApplyValue(std::string_view option, std::string_view value, CommandLine& out) {
+std::string ApplyValue(std::string_view option, std::string_view value, CommandLine& out,
+                       CommandValues& later) {
   if (option == "--data-dir") {
     if (value.empty()) return Fail("--data-dir expects a directory, got ''");
     out.dataDir = std::string(value);
@@ -173,15 +183,19 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
     }
     out.seconds = seconds;
   } else if (option == "--races") {
-    const std::optional<int> races = ParseWhole(value, 1, kMaxRaces);
-    if (!races) {
+    later.races = value;
+  } else if (option == "--jobs") {
+    const std::optional<int> jobs = ParseWhole(value, 1, kMaxJobs);
+    if (!jobs) {
       return Fail(
-          fmt::format("--races expects a whole number from 1 to {}, got '{}'", kMaxRaces, value));
+          fmt::format("--jobs expects a whole number from 1 to {}, got '{}'", kMaxJobs, value));
     }
-    out.races = races;
+    out.jobs = jobs;
   } else if (option == "--bot") {
-    if (value != "steer" && value != "lift" && value != "good" && value != "careless")
-      return Fail(fmt::format("--bot expects steer, lift, good or careless, got '{}'", value));
+    if (value != "steer" && value != "lift" && value != "good" && value != "careless" &&
+        value != "still")
+      return Fail(
+          fmt::format("--bot expects steer, lift, good, careless or still, got '{}'", value));
     out.bot = std::string(value);
   } else if (option == "--ad-watch") {
     std::string error;
@@ -209,9 +223,45 @@ std::string ApplyValue(std::string_view option, std::string_view value, CommandL
     }
     out.level = level;
   } else if (option == "--out") {
-    if (!EndsWithPng(value))
+    later.out = value;
+  }
+  return {};
+}
+
+// Checks and stores the values that depend on the command: balance plays far more races than a
+// race run does, and writes its report into a folder rather than one picture.
+std::string ApplyCommandValues(Command command, const CommandValues& later, CommandLine& out) {
+  const bool balance = command == Command::Balance;
+  if (later.out) {
+    const std::string_view value = *later.out;
+    if (balance && value.empty()) return Fail("--out expects a folder for the report, got ''");
+    if (!balance && !EndsWithPng(value))
       return Fail(fmt::format("--out expects a file name ending in .png, got '{}'", value));
     out.out = std::string(value);
+  }
+  if (later.races) {
+    const int highest = balance ? kMaxBalanceRaces : kMaxRaces;
+    const std::optional<int> races = ParseWhole(*later.races, 1, highest);
+    if (!races) {
+      return Fail(fmt::format("--races expects a whole number from 1 to {}, got '{}'", highest,
+                              *later.races));
+    }
+    out.races = races;
+  }
+  return {};
+}
+
+// The balance command's own rules: one level or all of them, a finger that plays a whole race
+// and seeds that stay in range for every race.
+std::string BalanceMistake(const CommandLine& c) {
+  if (c.level && c.all) return "--level and --all exclude each other: pick one level or all";
+  if (c.bot && *c.bot != "good" && *c.bot != "careless" && *c.bot != "still")
+    return fmt::format("--bot {} is for race only; balance plays good, careless or still", *c.bot);
+  const std::uint64_t races = static_cast<std::uint64_t>(c.races.value_or(1));
+  const std::uint64_t seed = c.seed.value_or(1);
+  if (seed + races - 1 > std::numeric_limits<uint32_t>::max()) {
+    return fmt::format("--seed {} is too large for {} races: the last race's seed would pass {}",
+                       seed, races, std::numeric_limits<uint32_t>::max());
   }
   return {};
 }
@@ -232,6 +282,14 @@ std::string MisplacedOption(const CommandLine& c) {
     if (c.level) return "--level does not apply to scenario: the scenario file sets the level";
   }
   if (window && c.dt) return "--dt is for race and screenshot, not the game window";
+  if (c.command != Command::Balance) {
+    const std::string_view where = window ? "the game window" : command;
+    if (c.all) return fmt::format("--all is for balance only, not {}", where);
+    if (c.jobs) return fmt::format("--jobs is for balance only, not {}", where);
+  } else if (c.dataDir) {
+    // Every race of the report starts from nothing, as a single race does.
+    return "--data-dir does not apply to balance: every race runs on a fresh data folder";
+  }
   if (c.command == Command::Telemetry) {
     // It only reads what a data folder holds.
     if (c.seed) return "--seed does not apply to telemetry: it only reads the data folder";
@@ -245,10 +303,10 @@ std::string MisplacedOption(const CommandLine& c) {
     return fmt::format("--summary is for telemetry only, not {}",
                        window ? std::string_view("the game window") : command);
   }
-  if (c.command != Command::Race) {
+  if (c.command != Command::Race && c.command != Command::Balance) {
     const std::string_view where = window ? "the game window" : command;
-    if (c.seconds) return fmt::format("--seconds is for race only, not {}", where);
-    if (c.races) return fmt::format("--races is for race only, not {}", where);
+    if (c.seconds) return fmt::format("--seconds is for race and balance, not {}", where);
+    if (c.races) return fmt::format("--races is for race and balance, not {}", where);
     if (c.bot && !screenshot) return fmt::format("--bot is for race and screenshot, not {}", where);
     if (c.bot && c.bot != "steer")
       return fmt::format("--bot {} is for race only; a screenshot's finger steers", *c.bot);
@@ -266,7 +324,8 @@ std::string MisplacedOption(const CommandLine& c) {
     const std::string_view where = window ? "the game window" : command;
     if (c.frames) return fmt::format("--frames is for screenshot only, not {}", where);
     if (c.tap) return fmt::format("--tap is for screenshot only, not {}", where);
-    if (c.out) return fmt::format("--out is for screenshot only, not {}", where);
+    if (c.out && c.command != Command::Balance)
+      return fmt::format("--out is for screenshot and balance, not {}", where);
   }
   if (c.adPreview && !window && !screenshot)
     return fmt::format("--ad-preview is for the game window and screenshot, not {}", command);
@@ -278,7 +337,7 @@ bool TakesValue(std::string_view option) {
          option == "--size" || option == "--quality" || option == "--frames" || option == "--out" ||
          option == "--seconds" || option == "--races" || option == "--bot" ||
          option == "--ad-watch" || option == "--ad-latency" || option == "--ad-fill" ||
-         option == "--ad-preview" || option == "--level";
+         option == "--ad-preview" || option == "--level" || option == "--jobs";
 }
 
 // Sets a flag option; false when the option is not a flag we know.
@@ -295,6 +354,8 @@ bool ApplyFlag(std::string_view option, CommandLine& out) {
     out.summary = true;
   } else if (option == "--measure-startup") {
     out.measureStartup = true;
+  } else if (option == "--all") {
+    out.all = true;
   } else {
     return false;
   }
@@ -314,6 +375,7 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
   bool onlyPositionalsLeft = false;
   std::vector<std::string_view> positionals;
   std::vector<std::string_view> seen;  // the options met so far: each may be given once
+  CommandValues later;
 
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -352,7 +414,7 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
         result.error = Fail(fmt::format("{} expects a value", option));
         return result;
       }
-      result.error = ApplyValue(option, value, out);
+      result.error = ApplyValue(option, value, out, later);
       if (!result.ok()) return result;
     } else if (ApplyFlag(option, out)) {
       if (hasInlineValue) {
@@ -366,13 +428,16 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
     }
   }
 
+  const CommandInfo* info = positionals.empty() ? nullptr : FindCommand(positionals.front());
+  result.error = ApplyCommandValues(info ? info->command : Command::None, later, out);
+  if (!result.ok()) return result;
+
   if (positionals.empty()) {
     if (const std::string misplaced = MisplacedOption(out); !misplaced.empty())
       result.error = Fail(misplaced);
     return result;
   }
 
-  const CommandInfo* info = FindCommand(positionals.front());
   if (!info) {
     result.error = Fail(fmt::format("unknown command '{}'", positionals.front()));
     return result;
@@ -387,6 +452,9 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& arguments) {
         Fail(fmt::format("unexpected argument '{}' after {}", out.args[info->maxArgs], info->name));
   } else if (const std::string misplaced = MisplacedOption(out); !misplaced.empty()) {
     result.error = Fail(misplaced);
+  } else if (out.command == Command::Balance && !out.help && !out.version) {
+    if (const std::string mistake = BalanceMistake(out); !mistake.empty())
+      result.error = Fail(mistake);
   } else if (out.command == Command::Screenshot && !out.help && !out.version) {
     if (!out.scene) {
       result.error = Fail("screenshot expects --scene NAME");
@@ -421,6 +489,11 @@ std::string Usage() {
   }
   text +=
       "\n"
+      "Balance plays each level's races in runs of up to ten, a run from race k (from 0)\n"
+      "as 'toboggan race --level N --bot B --seed S+k --races 10' plays it, and reports\n"
+      "the player's ranks, the wins by car and by grid slot, failures, times, bumps and\n"
+      "launches per level.\n"
+      "\n"
       "The race is reached as a player reaches it, through the loading scene and the level\n"
       "flow: it plays the level stored in the data folder, and a completed race stores the\n"
       "next one, so races run one after another on one --data-dir carry on the progress.\n"
@@ -450,15 +523,21 @@ std::string Usage() {
       "                        still running then is reported as timed out (default: 90,\n"
       "                        and a race that has not ended by then fails)\n"
       "  --races N             headless races in a row, each started from the game-over\n"
-      "                        panel's next button (default 1)\n"
-      "  --bot [steer|lift|good|careless]\n"
+      "                        panel's next button, up to 1000 (default 1); balance: races\n"
+      "                        per level, up to 100000 (default 100)\n"
+      "  --bot [steer|lift|good|careless|still]\n"
       "                        a scripted finger that holds and steers (race, screenshot);\n"
       "                        lift: the race's finger lifts once to pause; good: it keeps\n"
       "                        the car inside the track's edges; careless: it swings wide\n"
-      "                        and late (race only)\n"
+      "                        and late; still: it touches to start and never steers (race\n"
+      "                        only; balance plays good, careless or still, default good)\n"
       "  --level N             play level N, 0 to 15, leaving the stored progress as it\n"
-      "                        was (game window, race, screenshot)\n"
+      "                        was (game window, race, screenshot, balance)\n"
+      "  --all                 balance: every level, 0 to 15 (the default without --level)\n"
+      "  --jobs N              balance: worker processes, 1 to 256 (default: one per core)\n"
       "  --out FILE.png        where the screenshot goes\n"
+      "  --out DIR             balance: the folder for balance.csv (a row per race),\n"
+      "                        balance_summary.csv (a row per level) and the pictures\n"
       "  --ad-watch end|S      full-screen ads close on their own: watched to the end, or\n"
       "                        after S seconds, 0 to 600 (default for race: end; else a\n"
       "                        tap on the close button closes them)\n"

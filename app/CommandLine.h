@@ -8,7 +8,10 @@
 
 namespace app {
 
-enum class Command { None, Race, Scenario, Screenshot, Telemetry };
+// The levels of the race scene: 0 the developers' straight, 1 the tutorial, then 2..15.
+inline constexpr int kLastLevel = 15;
+
+enum class Command { None, Race, Scenario, Screenshot, Telemetry, Balance };
 
 // A picture's size in pixels.
 struct PixelSize {
@@ -44,16 +47,19 @@ struct CommandLine {
   // The screenshot command.
   std::optional<int> frames;       // frames played before the picture
   bool tap = false;                // a tap in the middle of the screen after the first frame
-  std::optional<std::string> out;  // the PNG file
+  std::optional<std::string> out;  // the PNG file; the balance report's folder
   // The race command.
   std::optional<float> seconds;  // game-time limit of each race
-  std::optional<int> races;      // races in a row
-  // How the scripted finger behaves: "steer", "lift", "good" or "careless".
+  std::optional<int> races;      // races in a row; balance: races per level
+  // How the scripted finger behaves: "steer", "lift", "good", "careless" or "still".
   std::optional<std::string> bot;
   // The level to play, for developers: the stored progress is left as it was.
   std::optional<int> level;
   // The telemetry command.
   bool summary = false;  // counts per level and event instead of every row
+  // The balance command.
+  bool all = false;         // every level instead of one
+  std::optional<int> jobs;  // worker processes playing the races
 
   bool operator==(const CommandLine&) const = default;
 };

@@ -70,6 +70,9 @@ class Finger {
       : input_(input), screen_(screen), random_(seed), style_(style), x_(screen.x * 0.5f) {}
 
   void Press() { input_.Push(engine::PointerEvent::Down, {x_, screen_.y * 0.5f}); }
+  // Each race's clock starts at 0: the lane picked in the last race is given up at once rather
+  // than held until the old race's time comes round again.
+  void NewRace() { nextLaneChange_ = 0.0; }
   void Lift() { input_.Push(engine::PointerEvent::Up, {x_, screen_.y * 0.5f}); }
 
   // Moves towards the current lane; called once per frame while the finger is down.
@@ -106,6 +109,7 @@ std::string Line(const char* format, auto... values) {
 struct RaceCar {
   std::string name;
   engine::Ref<game::DistanceCounter> counter;
+  engine::Ref<game::CarFollower> follower;
   double finishTime = -1.0;  // game seconds from the start tap
   // The place the finish line gave the car, 0 while it races.
   int finishPlace() const { return counter ? counter->finishPlace : 0; }
@@ -117,7 +121,10 @@ std::vector<RaceCar> FindCars(engine::World& world) {
   std::vector<RaceCar> cars;
   auto add = [&](engine::GameObject* root) {
     auto* counter = root ? root->GetComponent<game::DistanceCounter>() : nullptr;
-    if (counter) cars.push_back({root->name(), engine::Ref<game::DistanceCounter>(counter)});
+    if (counter) {
+      cars.push_back({root->name(), engine::Ref<game::DistanceCounter>(counter),
+                      engine::Ref<game::CarFollower>(root->GetComponent<game::CarFollower>())});
+    }
   };
   add(world.Find("PlayerCar"));
   for (int n = 1;; ++n) {
@@ -171,6 +178,44 @@ std::string FinishOrder(const std::vector<RaceCar>& cars) {
                 : Line("- %s", car->name.c_str());
   }
   return text;
+}
+
+// The starting grid, front first: slot n of the grid for each car of `cars`, by how far along the
+// track it waits (the name breaks a tie).
+std::vector<int> GridSlots(const std::vector<RaceCar>& cars) {
+  std::vector<size_t> order(cars.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  const auto start = [&](size_t i) {
+    return cars[i].follower ? cars[i].follower->startDistance : 0.0f;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (start(a) != start(b)) return start(a) > start(b);
+    return cars[a].name < cars[b].name;
+  });
+  std::vector<int> slots(cars.size());
+  for (size_t place = 0; place < order.size(); ++place)
+    slots[order[place]] = static_cast<int>(place) + 1;
+  return slots;
+}
+
+RaceResult ResultOf(int race, int level, const char* outcome, double seconds,
+                    const std::vector<RaceCar>& cars, const std::vector<int>& slots) {
+  RaceResult result;
+  result.race = race;
+  result.level = level;
+  const std::string_view said = outcome ? outcome : "";
+  result.outcome = said == "completed" ? RaceOutcome::Completed
+                   : said == "failed"  ? RaceOutcome::Failed
+                                       : RaceOutcome::TimedOut;
+  result.playerRank = cars.front().counter->rank;
+  result.seconds = seconds;
+  for (size_t i = 0; i < cars.size(); ++i) {
+    const RaceCar& car = cars[i];
+    result.cars.push_back({car.name, slots[i], car.finishPlace(), car.finishTime,
+                           car.follower ? car.follower->tally : game::CarTally{}});
+  }
+  return result;
 }
 
 // Longer than any full-screen ad runs before its viewer closes it.
@@ -261,6 +306,7 @@ BotMode ParseBotMode(std::string_view name) {
   if (name == "lift") return BotMode::Lift;
   if (name == "good") return BotMode::Good;
   if (name == "careless") return BotMode::Careless;
+  if (name == "still") return BotMode::Still;
   return BotMode::Steer;
 }
 
@@ -308,6 +354,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     }
     std::vector<RaceCar> cars = FindCars(world);
     world.RunFrames(30, options.dt);  // the scene settles and the car models spawn
+    const std::vector<int> slots = GridSlots(cars);
     // The match-making screen covers the race until it closes; a tap before then goes nowhere.
     // It closes itself within a few seconds; ten bound the wait.
     const double coverEnds = world.time().unscaledTime() + 10.0;
@@ -318,8 +365,9 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     while (runtime.ads().fullScreenShowing() && world.time().unscaledTime() < adLimit)
       world.Step(options.dt);
     // The level as the race sees it once the scene has started.
-    out << Line("race %d: level %d, %zu cars\n", race,
-                game::SavedState::Read(world, game::SavedState::kCurrentLevel), cars.size());
+    const int raceLevel = game::SavedState::Read(world, game::SavedState::kCurrentLevel);
+    out << Line("race %d: level %d, %zu cars\n", race, raceLevel, cars.size());
+    finger.NewRace();
     finger.Press();  // the start tap, held from here on
     bool down = true;
     // Measured here rather than asked of the finish, so a finish that misses a car is caught.
@@ -354,7 +402,8 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
         touchAgainAt = 1e300;
       }
       // In the air a drag turns the car; the finger holds still until the car is back down.
-      if (down && car->onPath) finger.Steer(*player, elapsed, options.dt);
+      if (down && car->onPath && options.bot != BotMode::Still)
+        finger.Steer(*player, elapsed, options.dt);
       world.Step(options.dt);
 
       const bool pausing = player->isPausing || player->isGamePaused;
@@ -398,11 +447,14 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     const int level = game::SavedState::Read(world, game::SavedState::kCurrentLevel);
     // A level picked on the command line is played again and again; the progress stays put.
     const bool picked = runtime.settings().IsPinned(game::SavedState::kCurrentLevel.name);
+    const double seconds = world.time().time() - startTime;
     out << Line("result: %s after %.1f s of game time, rank %d, level %d %s\n",
-                outcome ? outcome : "timed out", world.time().time() - startTime,
-                cars.front().counter->rank, level, picked ? "picked" : "stored");
+                outcome ? outcome : "timed out", seconds, cars.front().counter->rank, level,
+                picked ? "picked" : "stored");
     if (down) finger.Lift();
     if (passedUnfinished) return 1;
+    if (options.onRaceEnd && (outcome || options.cutAtSeconds))
+      options.onRaceEnd(ResultOf(race, raceLevel, outcome, seconds, cars, slots));
     if (!outcome && !options.cutAtSeconds) {
       err << Line("toboggan: race %d did not end within %.1f s of game time\n", race,
                   static_cast<double>(options.seconds));

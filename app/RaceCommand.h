@@ -5,10 +5,13 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/services/LocalAdNetwork.h"
 #include "engine/services/NetworkSettings.h"
+#include "game/race/CarTally.h"
 
 namespace engine {
 class Runtime;
@@ -22,9 +25,11 @@ enum class BotMode {
   Lift,      // the same, but lifts once mid-race (the pause gesture) and touches again
   Good,      // keeps to lanes well inside the track's edges, as a careful player does
   Careless,  // swings between lanes now and then past the edge, as a careless player does
+  Still,     // touches to start and holds still: the car never steers
 };
 
-// "steer", "lift", "good" or "careless"; Steer for anything else (the command line has checked).
+// "steer", "lift", "good", "careless" or "still"; Steer for anything else (the command line has
+// checked).
 BotMode ParseBotMode(std::string_view name);
 
 // No player closes a headless race's ads (nor answers its consent dialog): each is watched to
@@ -34,6 +39,27 @@ inline engine::AdNetworkSettings WatchedToTheEnd() {
   ads.watch.mode = engine::AdWatch::Mode::End;
   return ads;
 }
+
+enum class RaceOutcome { Completed, Failed, TimedOut };
+
+// One car at the end of a race.
+struct CarResult {
+  std::string name;
+  int gridSlot = 0;          // its place on the starting grid, 1 the front
+  int finishPlace = 0;       // its place over the finish line, 0 when it did not finish
+  double finishTime = -1.0;  // game seconds from the start tap to the line, -1 when it did not
+  game::CarTally tally;      // its bumps and launches
+};
+
+// How one race of a run ended, for tools that gather many races.
+struct RaceResult {
+  int race = 0;   // 1 for the run's first race
+  int level = 0;  // the level as the race saw it
+  RaceOutcome outcome = RaceOutcome::TimedOut;
+  int playerRank = 0;           // the player's place in the standings at the end
+  double seconds = 0;           // game seconds from the start tap to the end of the race
+  std::vector<CarResult> cars;  // the player's car first, then the AI cars by name
+};
 
 struct RaceOptions {
   std::uint32_t seed = 1;
@@ -51,6 +77,9 @@ struct RaceOptions {
   std::function<void(engine::Runtime&)> install;
   engine::AdNetworkSettings ads =
       WatchedToTheEnd();  // its watch mode gets the race through full-screen ads
+  // Told of every race that ends (completed, failed or cut at the time limit), before the next
+  // one starts.
+  std::function<void(const RaceResult&)> onRaceEnd;
 };
 
 // Plays the stored level headless with a scripted finger, reached as a player reaches it (the

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "app/BalanceCommand.h"
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/RaceCommand.h"
@@ -127,6 +128,30 @@ int RunRace(const app::CommandLine& commandLine) {
   return app::RunRace(options, std::cout, std::cerr);
 }
 
+// Many races per level in worker processes; the progress bar only when someone watches the
+// terminal.
+int RunBalance(const app::CommandLine& commandLine) {
+  app::BalanceOptions options;
+  if (commandLine.level) {
+    options.levels = {*commandLine.level};
+  } else {
+    for (int level = 0; level <= app::kLastLevel; ++level)
+      options.levels.push_back(level);
+  }
+  options.races = commandLine.races.value_or(options.races);
+  options.bot = app::ParseBotMode(commandLine.bot.value_or("good"));
+  options.seed = commandLine.seed.value_or(options.seed);
+  options.jobs = commandLine.jobs.value_or(0);
+  options.dt = commandLine.dt.value_or(options.dt);
+  options.seconds = commandLine.seconds.value_or(options.seconds);
+  if (commandLine.offline) options.network.offline = true;
+  ApplyAdOptions(commandLine, "end", options.ads);
+  options.install = InstallGameWithSounds;
+  if (commandLine.out) options.out = *commandLine.out;
+  options.progress = isatty(STDERR_FILENO) == 1;
+  return app::RunBalance(options, std::cout, std::cerr);
+}
+
 int RunScreenshot(const app::CommandLine& commandLine) {
   engine::ScreenshotOptions options;
   options.scene = commandLine.scene.value_or("");
@@ -196,6 +221,8 @@ int main(int argc, char** argv) {
     }
     case app::Command::Screenshot:
       return RunScreenshot(commandLine);
+    case app::Command::Balance:
+      return RunBalance(commandLine);
     case app::Command::Telemetry:
       return app::RunTelemetry(commandLine.dataDir ? std::filesystem::path(*commandLine.dataDir)
                                                    : engine::DefaultDataDirectory(),

@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libglib2.0-dev dbus-daemon
   fonts-comfortaa fonts-dejavu-core clang-format
+  # the balance report draws its pictures with PLplot through its cairo PNG driver
+  libplplot-dev plplot-driver-cairo
   # the install test validates the launcher entry and the metainfo with these
   desktop-file-utils appstream
 )

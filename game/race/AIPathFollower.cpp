@@ -135,6 +135,7 @@ void AIPathFollower::AiStart() {}
 // Flight
 
 void AIPathFollower::StartFly() {
+  ++tally.launches;
   LevelForLaunch();
   SetFireActive(true);
   onPath = false;
@@ -153,6 +154,7 @@ void AIPathFollower::StartFly() {
 }
 
 void AIPathFollower::StartFlyRamp() {
+  ++tally.launches;
   LevelForLaunch();
   SetFireActive(false);
   onPath = false;

@@ -48,6 +48,7 @@ void Bumper::SideHit(Other& other) {
     if (type == BumperType::LeftBumper && other.landBoost) {
       handled = true;
       if (other.distanceTravelled < own.distanceTravelled) {
+        bumper_rules::CountBump(other, own);
         own.StartFly();
       } else if (other.distanceTravelled > own.distanceTravelled) {
         SideBumper(other);
@@ -62,6 +63,7 @@ template <class Other>
 void Bumper::RearHit(Other& other) {
   AIPathFollower& own = *movementsComponent;
   if (own.isfinish || other.isfinish) return;
+  bumper_rules::CountBump(other, own);
   if (other.landBoost) {
     own.StartFly();
   } else {
@@ -85,6 +87,7 @@ void Bumper::Push(Other& other) {
   if (!(other.absDeviationAcceleration > own->absDeviationAcceleration) || other.isfinish) return;
   const float push =
       bumper_rules::SideBumpPush(type, other.absDeviationAcceleration, bumpDeviation);
+  bumper_rules::CountBump(other, *own);
   own->StartCoroutine(own->TempDeviation(push, sideBumpTime));
   other.StartCoroutine(other.DeviationStop(sideBumpTime));
   if constexpr (kIsPlayer<Other>) {

@@ -1,6 +1,7 @@
 #include "game/race/BumperType.h"
 
 #include "engine/tween/TweenService.h"
+#include "game/race/CarFollower.h"
 
 namespace game::bumper_rules {
 
@@ -20,6 +21,12 @@ void FlashDropSpark(engine::World& world, const engine::Ref<engine::ParticleEffe
         if (spark) spark->Stop();
       },
       /*realTime=*/true);
+}
+
+void CountBump(CarFollower& hitter, CarFollower& bumped) {
+  if (&hitter == &bumped) return;  // a car touching its own bumper is no bump
+  ++hitter.tally.bumpsGiven;
+  ++bumped.tally.bumpsTaken;
 }
 
 }  // namespace game::bumper_rules

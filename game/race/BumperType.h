@@ -12,6 +12,8 @@ class World;
 
 namespace game {
 
+class CarFollower;
+
 // Where a bumper sits on its car: a trigger volume on the left or right side, or at the rear.
 enum class BumperType { LeftBumper = 0, RightBumper = 1, BackBumper = 2 };
 
@@ -36,6 +38,9 @@ float SideBumpPush(BumperType side, float otherAbsDeviationAcceleration, float b
 // Flashes the hitting car's sparks: they play now and stop 0.1 s of real time later, so a slowed
 // game clock (the pause easing) never stretches the flash.
 void FlashDropSpark(engine::World& world, const engine::Ref<engine::ParticleEffect>& dropspark);
+
+// Counts a bump that took effect in both cars' tallies: `hitter` ran into `bumped`.
+void CountBump(CarFollower& hitter, CarFollower& bumped);
 
 }  // namespace bumper_rules
 

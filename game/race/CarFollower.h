@@ -14,6 +14,7 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Transform.h"
+#include "game/race/CarTally.h"
 
 namespace engine {
 class VertexPath;
@@ -94,6 +95,8 @@ class CarFollower : public engine::Component {
   bool landBoost = false;
   float finishDistanceTravelled = 0.0f;
   engine::Ref<engine::GameObject> Current_Player;
+  // The race's bumps and launches of this car, for tools; the game itself never reads them.
+  CarTally tally;
 
   // The shared fields; each kind of car adds its own after them.
   void Reflect(engine::FieldVisitor& v) override;

@@ -227,6 +227,7 @@ void PathFollower::CameraLookAtControl(bool _landed) {
 // Flight
 
 void PathFollower::StartFly() {
+  ++tally.launches;
   FireCarTrigger("runtofly");
   LevelForLaunch();
   SetSkidMarksEmitting(false);

@@ -33,6 +33,7 @@ void PlayerBumper::Hit(Other& other) {
 void PlayerBumper::RearHit(AIPathFollower& other) {
   PathFollower& own = *movementsComponent;
   if (own.isfinish || other.isfinish) return;
+  bumper_rules::CountBump(other, own);
   own.speed = other.MaxSpeed - kRearHitMargin;
   other.speed = own.speed - bumper_rules::kRearHitSlowdown;
   own.ApplyTempMultiplicator(backBumpSpeedMultiplicator, backBumpDuration);
@@ -43,6 +44,7 @@ void PlayerBumper::RearHit(AIPathFollower& other) {
 // race state, and the player's car surges.
 void PlayerBumper::RearHit(PathFollower& other) {
   PathFollower& own = *movementsComponent;
+  bumper_rules::CountBump(other, own);
   other.speed = own.speed - kRearHitMargin;
   own.ApplyTempMultiplicator(backBumpSpeedMultiplicator, backBumpDuration);
 }
@@ -58,6 +60,7 @@ void PlayerBumper::Push(Other& other) {
   if (!(other.absDeviationAcceleration > own->absDeviationAcceleration) || other.isfinish) return;
   const float push =
       bumper_rules::SideBumpPush(type, other.absDeviationAcceleration, bumpDeviation);
+  bumper_rules::CountBump(other, *own);
   own->ApplyTempDeviation(push, sideBumpTime);
   other.ApplyDeviationStop(sideBumpTime);
 }

@@ -131,6 +131,22 @@ std::vector<GoodCase> GoodCases() {
   CommandLine careless = With(Command::Race);
   careless.bot = "careless";
   cases.push_back({{"race", "--bot", "careless"}, careless});
+  CommandLine still = With(Command::Race);
+  still.bot = "still";
+  cases.push_back({{"race", "--bot", "still"}, still});
+  CommandLine balance = With(Command::Balance);
+  balance.level = 5;
+  balance.races = 100000;
+  balance.bot = "still";
+  balance.seed = 4294867296u;  // the last race's seed is the largest there is
+  balance.jobs = 256;
+  balance.out = "report";
+  cases.push_back({{"balance", "--level=5", "--races", "100000", "--bot", "still", "--seed",
+                    "4294867296", "--jobs", "256", "--out", "report"},
+                   balance});
+  CommandLine balanceAll = With(Command::Balance);
+  balanceAll.all = true;
+  cases.push_back({{"balance", "--all"}, balanceAll});
   CommandLine windowLevel;
   windowLevel.level = 0;
   cases.push_back({{"--level=0"}, windowLevel});
@@ -291,7 +307,7 @@ const BadCase kBadCases[] = {
     {{"--tap=yes"}, "toboggan: --tap takes no value, got 'yes'"},
     {{"--frames", "5"}, "toboggan: --frames is for screenshot only, not the game window"},
     {{"--tap"}, "toboggan: --tap is for screenshot only, not the game window"},
-    {{"--out", "a.png"}, "toboggan: --out is for screenshot only, not the game window"},
+    {{"--out", "a.png"}, "toboggan: --out is for screenshot and balance, not the game window"},
     {{"race", "--tap"}, "toboggan: --tap is for screenshot only, not race"},
     {{"race", "--summary"}, "toboggan: --summary is for telemetry only, not race"},
     {{"--summary"}, "toboggan: --summary is for telemetry only, not the game window"},
@@ -325,12 +341,36 @@ const BadCase kBadCases[] = {
     {{"scenario", "s.json", "--dt=0.02"},
      "toboggan: --dt does not apply to scenario: the scenario file sets its frame length"},
     {{"--dt", "0.02"}, "toboggan: --dt is for race and screenshot, not the game window"},
-    {{"race", "--bot=fly"}, "toboggan: --bot expects steer, lift, good or careless, got 'fly'"},
+    {{"race", "--bot=fly"},
+     "toboggan: --bot expects steer, lift, good, careless or still, got 'fly'"},
     {{"race", "--races", "0"}, "toboggan: --races expects a whole number from 1 to 1000, got '0'"},
     {{"race", "--races=2.5"}, "toboggan: --races expects a whole number from 1 to 1000, got '2.5'"},
+    {{"--races", "1001", "race"},
+     "toboggan: --races expects a whole number from 1 to 1000, got '1001'"},
+    // The balance simulator: many more races, a report folder, its own exclusions.
+    {{"balance", "--races", "0"},
+     "toboggan: --races expects a whole number from 1 to 100000, got '0'"},
+    {{"--races=100001", "balance"},
+     "toboggan: --races expects a whole number from 1 to 100000, got '100001'"},
+    {{"balance", "--level", "3", "--all"},
+     "toboggan: --level and --all exclude each other: pick one level or all"},
+    {{"balance", "--bot", "lift"},
+     "toboggan: --bot lift is for race only; balance plays good, careless or still"},
+    {{"balance", "--seed", "4294967295", "--races", "2"},
+     "toboggan: --seed 4294967295 is too large for 2 races: the last race's seed would pass "
+     "4294967295"},
+    {{"balance", "--jobs", "0"}, "toboggan: --jobs expects a whole number from 1 to 256, got '0'"},
+    {{"balance", "--jobs=257"}, "toboggan: --jobs expects a whole number from 1 to 256, got '257'"},
+    {{"race", "--jobs", "2"}, "toboggan: --jobs is for balance only, not race"},
+    {{"--all"}, "toboggan: --all is for balance only, not the game window"},
+    {{"balance", "--data-dir", "/tmp/d"},
+     "toboggan: --data-dir does not apply to balance: every race runs on a fresh data folder"},
+    {{"balance", "--out="}, "toboggan: --out expects a folder for the report, got ''"},
+    {{"race", "--out", "a.png"}, "toboggan: --out is for screenshot and balance, not race"},
     {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--races", "2"},
-     "toboggan: --races is for race only, not screenshot"},
-    {{"race", "--bot", "fly"}, "toboggan: --bot expects steer, lift, good or careless, got 'fly'"},
+     "toboggan: --races is for race and balance, not screenshot"},
+    {{"race", "--bot", "fly"},
+     "toboggan: --bot expects steer, lift, good, careless or still, got 'fly'"},
     {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--bot", "careless"},
      "toboggan: --bot careless is for race only; a screenshot's finger steers"},
     {{"race", "--level", "16"}, "toboggan: --level expects a level from 0 to 15, got '16'"},
@@ -343,7 +383,7 @@ const BadCase kBadCases[] = {
      "toboggan: --bot is for race and screenshot, not scenario"},
     {{"screenshot", "--scene", "Gameplay", "--out", "a.png", "--bot", "lift"},
      "toboggan: --bot lift is for race only; a screenshot's finger steers"},
-    {{"--seconds", "3"}, "toboggan: --seconds is for race only, not the game window"},
+    {{"--seconds", "3"}, "toboggan: --seconds is for race and balance, not the game window"},
     {{"race", "--scene", "Gameplay"},
      "toboggan: --scene is for the game window and screenshot, not race"},
     {{"scenario", "s.json", "--size", "10x10"},
@@ -394,7 +434,8 @@ TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {
 }
 
 TEST(CommandLineTest, CommandNamesParseBackToTheirCommand) {
-  for (Command command : {Command::Race, Command::Scenario, Command::Screenshot}) {
+  for (Command command : {Command::Race, Command::Scenario, Command::Screenshot, Command::Telemetry,
+                          Command::Balance}) {
     const std::string_view name = CommandName(command);
     ASSERT_FALSE(name.empty());
     // The smallest argument list each command accepts.
@@ -429,7 +470,11 @@ TEST(CommandLineTest, UsageListsEveryCommandAndOption) {
                                 "--ad-latency S",
                                 "--ad-fill RATE",
                                 "--ad-preview KIND",
-                                "--measure-startup"}) {
+                                "--measure-startup",
+                                "balance",
+                                "--all",
+                                "--jobs N",
+                                "--out DIR"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,14 +51,20 @@ TEST(RaceCommandTest, RacesInARowGoThroughTheNextButtonAndAdvanceTheLevel) {
                           R"(4 \w+ [\d.]+ s, 5 \w+ [\d.]+ s, 6 \w+ [\d.]+ s)");
   const std::regex result(R"(result: (completed|failed) after [\d.]+ s of game time, rank [1-6], )"
                           R"(level (\d+) stored)");
+  // The finger picks a new lane every few seconds in every race, the first or a later one.
+  const std::regex early(R"(t= +([2-9]|10)\.0 .* deviation=([+-][\d.]+) .*)");
+  std::vector<std::set<std::string>> earlyDeviations;
   std::vector<int> levelsAtStart;
   std::vector<int> levelsStored;
   int finishLines = 0;
   for (const std::string& line : lines) {
     std::smatch m;
-    if (std::regex_match(line, m, start)) {
+    if (std::regex_match(line, m, early) && !earlyDeviations.empty()) {
+      earlyDeviations.back().insert(m[2]);
+    } else if (std::regex_match(line, m, start)) {
       EXPECT_EQ(std::stoi(m[1]), static_cast<int>(levelsAtStart.size()) + 1);
       levelsAtStart.push_back(std::stoi(m[2]));
+      earlyDeviations.emplace_back();
     } else if (std::regex_match(line, m, result)) {
       const int stored = std::stoi(m[2]);
       EXPECT_EQ(stored, levelsAtStart.back() + (m[1] == "completed" ? 1 : 0)) << line;
@@ -72,6 +79,8 @@ TEST(RaceCommandTest, RacesInARowGoThroughTheNextButtonAndAdvanceTheLevel) {
   for (std::size_t i = 1; i < 3; ++i)
     EXPECT_EQ(levelsAtStart[i], levelsStored[i - 1]) << "the next race plays the stored level";
   EXPECT_GT(levelsStored.back(), levelsAtStart.front());
+  for (std::size_t i = 0; i < earlyDeviations.size(); ++i)
+    EXPECT_GT(earlyDeviations[i].size(), 1u) << "race " << i + 1 << " holds one lane";
 }
 
 TEST(RaceCommandTest, RacesOnOneDataFolderCarryOnTheProgress) {
