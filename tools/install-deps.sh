@@ -18,6 +18,8 @@ packages=(
   libplplot-dev plplot-driver-cairo
   # the install test validates the launcher entry and the metainfo with these
   desktop-file-utils appstream
+  # the start-up test opens the game window on a virtual display
+  xvfb
 )
 
 for option in "$@"; do
