@@ -29,6 +29,24 @@ std::string Cell(const std::string& text, int width) {
 // A finish time for the CSV: empty when the car did not finish.
 std::string Seconds(double seconds) { return seconds >= 0.0 ? Format("%.2f", seconds) : ""; }
 
+// A table of shares after a blank line and its title: a column per heading (at least 7 wide), a
+// row per level, each cell `count(level, column)` over `of(level)`.
+template <class Count, class Of>
+void AppendShares(std::string& text, const char* title, const std::vector<std::string>& headings,
+                  const std::vector<LevelSummary>& levels, Count count, Of of) {
+  text += Format("\n%s\nlevel", title);
+  for (const std::string& heading : headings)
+    text += Cell(heading, std::max(7, static_cast<int>(heading.size())));
+  text += '\n';
+  for (const LevelSummary& level : levels) {
+    text += Format("%5d", level.level);
+    for (size_t i = 0; i < headings.size(); ++i)
+      text += Cell(Percent(count(level, i), of(level)),
+                   std::max(7, static_cast<int>(headings[i].size())));
+    text += '\n';
+  }
+}
+
 }  // namespace
 
 const char* OutcomeName(RaceOutcome outcome) {
@@ -199,39 +217,24 @@ std::string BalanceReport::Table() const {
     text += '\n';
   }
 
-  text += "\nthe player's rank (shares of the completed races)\nlevel";
-  for (int rank = 1; rank <= slots; ++rank)
-    text += Cell(Format("rank %d", rank), 7);
-  text += '\n';
-  for (const LevelSummary& level : levels) {
-    text += Format("%5d", level.level);
-    for (int rank = 1; rank <= slots; ++rank)
-      text += Cell(Percent(level.ranks[rank], level.completed), 7);
-    text += '\n';
+  std::vector<std::string> ranks;
+  std::vector<std::string> gridSlots;
+  for (int place = 1; place <= slots; ++place) {
+    ranks.push_back(Format("rank %d", place));
+    gridSlots.push_back(Format("slot %d", place));
   }
-
-  text += "\nwins by car (shares of all races)\nlevel";
-  for (const std::string& name : names_)
-    text += Cell(name, std::max(7, static_cast<int>(name.size())));
-  text += '\n';
-  for (const LevelSummary& level : levels) {
-    text += Format("%5d", level.level);
-    for (size_t car = 0; car < names_.size(); ++car)
-      text += Cell(Percent(level.winsByCar[car], level.races),
-                   std::max(7, static_cast<int>(names_[car].size())));
-    text += '\n';
-  }
-
-  text += "\nwins by starting grid slot, 1 the front (shares of all races)\nlevel";
-  for (int slot = 1; slot <= slots; ++slot)
-    text += Cell(Format("slot %d", slot), 7);
-  text += '\n';
-  for (const LevelSummary& level : levels) {
-    text += Format("%5d", level.level);
-    for (int slot = 1; slot <= slots; ++slot)
-      text += Cell(Percent(level.winsBySlot[slot], level.races), 7);
-    text += '\n';
-  }
+  AppendShares(
+      text, "the player's rank (shares of the completed races)", ranks, levels,
+      [](const LevelSummary& level, size_t i) { return level.ranks[i + 1]; },
+      [](const LevelSummary& level) { return level.completed; });
+  AppendShares(
+      text, "wins by car (shares of all races)", names_, levels,
+      [](const LevelSummary& level, size_t i) { return level.winsByCar[i]; },
+      [](const LevelSummary& level) { return level.races; });
+  AppendShares(
+      text, "wins by starting grid slot, 1 the front (shares of all races)", gridSlots, levels,
+      [](const LevelSummary& level, size_t i) { return level.winsBySlot[i + 1]; },
+      [](const LevelSummary& level) { return level.races; });
   return text;
 }
 
