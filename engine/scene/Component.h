@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/TypeKey.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
 
@@ -128,15 +129,14 @@ class Component : public Object {
 };
 
 // Declares the boilerplate every concrete component needs: its type name and its copy.
-#define TOBOGGAN_COMPONENT(Type)                                \
- public:                                                        \
-  using ComponentType = Type;                                   \
-  static constexpr const char* kTypeName = #Type;               \
-  static constexpr char kTypeKey = 0;                           \
-  const char* TypeName() const override { return kTypeName; }   \
-  const void* TypeKey() const override { return &kTypeKey; }    \
-  std::unique_ptr<::engine::Component> Clone() const override { \
-    return std::make_unique<Type>(*this);                       \
+#define TOBOGGAN_COMPONENT(Type)                                               \
+ public:                                                                       \
+  using ComponentType = Type;                                                  \
+  static constexpr const char* kTypeName = #Type;                              \
+  const char* TypeName() const override { return kTypeName; }                  \
+  const void* TypeKey() const override { return ::engine::TypeKeyOf<Type>(); } \
+  std::unique_ptr<::engine::Component> Clone() const override {                \
+    return std::make_unique<Type>(*this);                                      \
   }
 
 // A final component type declared with TOBOGGAN_COMPONENT: nothing else can be one.
@@ -150,7 +150,7 @@ concept ExactComponentType = std::is_final_v<T> && requires {
 template <class T>
 T* ComponentCast(Component* c) {
   if constexpr (ExactComponentType<T>) {
-    return c->TypeKey() == &T::kTypeKey ? static_cast<T*>(c) : nullptr;
+    return c->TypeKey() == TypeKeyOf<T>() ? static_cast<T*>(c) : nullptr;
   } else {
     return dynamic_cast<T*>(c);
   }

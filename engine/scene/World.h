@@ -11,6 +11,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeKey.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LiveSet.h"
 #include "engine/scene/RoutineScheduler.h"
@@ -59,11 +60,11 @@ class World {
   T* GetSystem() const {
     // Game code asks for the same few systems every frame: each answer is remembered by type.
     for (const SystemEntry& e : systemsByType_) {
-      if (e.key == &kTypeKey<T>) return static_cast<T*>(e.system);
+      if (e.key == TypeKeyOf<T>()) return static_cast<T*>(e.system);
     }
     for (FrameSystem* system : systems_) {
       if (auto* typed = dynamic_cast<T*>(system)) {
-        systemsByType_.push_back(SystemEntry{&kTypeKey<T>, system});
+        systemsByType_.push_back(SystemEntry{TypeKeyOf<T>(), system});
         return typed;
       }
     }
@@ -75,16 +76,16 @@ class World {
   template <class T>
   void Provide(T& service) {
     Withdraw<T>();
-    services_.push_back(ServiceEntry{&kTypeKey<T>, &service});
+    services_.push_back(ServiceEntry{TypeKeyOf<T>(), &service});
   }
   template <class T>
   void Withdraw() {
-    std::erase_if(services_, [](const ServiceEntry& e) { return e.key == &kTypeKey<T>; });
+    std::erase_if(services_, [](const ServiceEntry& e) { return e.key == TypeKeyOf<T>(); });
   }
   template <class T>
   T* Service() const {
     for (const ServiceEntry& e : services_) {
-      if (e.key == &kTypeKey<T>) return static_cast<T*>(e.service);
+      if (e.key == TypeKeyOf<T>()) return static_cast<T*>(e.service);
     }
     return nullptr;
   }
@@ -173,9 +174,6 @@ class World {
     double due;
     std::int64_t frame;
   };
-  // One address per type: a cheaper key than type_info, whose comparison may compare names.
-  template <class T>
-  static constexpr char kTypeKey = 0;
   struct ServiceEntry {
     const void* key;
     void* service;
