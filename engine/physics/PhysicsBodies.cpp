@@ -123,7 +123,7 @@ bool ShapeGeometry::Build(const ColliderShape& outline, std::shared_ptr<const Me
       meshView_ = std::make_unique<btTriangleIndexVertexArray>();
       meshView_->addIndexedMesh(part, PHY_INTEGER);
       // The tree is built once for the unscaled mesh; the scaled wrapper rescales it for free.
-      meshTree_ = std::make_unique<btBvhTriangleMeshShape>(meshView_.get(), true);
+      meshTree_ = std::make_unique<btBvhTriangleMeshShape>(meshView_.get(), false);
       shape_ = std::make_unique<btScaledBvhTriangleMeshShape>(meshTree_.get(),
                                                               ToBullet(AtLeastMinimum(scale)));
       break;
@@ -198,6 +198,27 @@ bool MayInteract(const btCollisionObject& a, const btCollisionObject& b,
   const int la = LayerOf(a) & 31;
   const int lb = LayerOf(b) & 31;
   return (ignored[static_cast<std::size_t>(la)] & (1u << lb)) == 0;
+}
+
+PairDispatcher::PairDispatcher(btCollisionConfiguration* configuration, const LayerMatrix* ignored)
+    : btCollisionDispatcher(configuration), ignored_(ignored) {
+  setNearCallback(&PairDispatcher::NearCallback);
+}
+
+bool PairDispatcher::Unplaced(const btCollisionObject& object) const {
+  return object.getUserIndex() == kColliderObject &&
+         static_cast<const ColliderBody*>(object.getUserPointer())->placedInStep < step_;
+}
+
+void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                  const btDispatcherInfo& info) {
+  const auto& self = static_cast<const PairDispatcher&>(dispatcher);
+  // A pair without an algorithm has never been tested, or its contacts were dropped.
+  if (pair.m_algorithm &&
+      self.Unplaced(*static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) &&
+      self.Unplaced(*static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+    return;
+  defaultNearCallback(pair, dispatcher, info);
 }
 
 bool PairDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {

@@ -92,6 +92,13 @@ struct ColliderBody {
   bool trigger = false;            // isTrigger as simulated
   bool inCompound = false;         // a part of owner's compound shape
   int layer = -1;                  // its object's layer as the broadphase last paired it
+  // The physics step (PairDispatcher::step) in which its object was last placed or resized.
+  std::uint64_t placedInStep = 0;
+  // What its object was last placed from: the transform's pose version and the collider's
+  // centre and outline. While all three stay, so does the placement.
+  std::uint64_t placedPoseVersion = 0;
+  Vector3 placedCenter;
+  ColliderShape placedOutline;
   ShapeGeometry geometry;
   std::unique_ptr<btRigidBody> object;  // its own object, or null
 };
@@ -131,14 +138,29 @@ bool MayInteract(const btCollisionObject& a, const btCollisionObject& b,
 // each other, so every object joins every group and MayInteract decides, in the broadphase
 // (PairFilter) and again before each narrowphase test. Bullet still applies no contact response
 // between two static or kinematic objects.
+//
+// Two objects the solver never moves (static or kinematic colliders, triggers included) that
+// have not been placed anew since their pair was last tested would be found touching exactly as
+// before, so their contact is kept as it stands instead of being worked out again: a prop held
+// in place on the track costs nothing while it waits.
 class PairDispatcher final : public btCollisionDispatcher {
  public:
-  PairDispatcher(btCollisionConfiguration* configuration, const LayerMatrix* ignored)
-      : btCollisionDispatcher(configuration), ignored_(ignored) {}
+  PairDispatcher(btCollisionConfiguration* configuration, const LayerMatrix* ignored);
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 
+  // The number of the physics step under way, or of the next one between steps; it counts from
+  // 1, so a collider placed before the first step is taken as placed in it.
+  std::uint64_t step() const { return step_; }
+  void FinishStep() { ++step_; }
+  // True when `object` is a collider of its own not placed anew in this step.
+  bool Unplaced(const btCollisionObject& object) const;
+
  private:
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
+
   const LayerMatrix* ignored_;
+  std::uint64_t step_ = 1;
 };
 
 // The same rule for the broadphase, so pairs that can never matter are not even tracked. Objects

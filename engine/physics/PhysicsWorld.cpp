@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -66,9 +68,12 @@ class SparingDynamicsWorld final : public btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
   void updateAabbs() override {
+    const auto& pairs = static_cast<const PairDispatcher&>(*m_dispatcher1);
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btCollisionObject* object = m_collisionObjects[i];
       if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+      // A collider not placed since the last step still has the bounds that step gave it.
+      if (pairs.Unplaced(*object)) continue;
       if (object->isStaticOrKinematicObject() && BoundsUnchanged(*object)) continue;
       updateSingleAabb(object);
     }
@@ -142,10 +147,20 @@ struct PhysicsWorld::Impl {
   // Scratch lists, kept for their capacity.
   std::vector<ColliderBody*> regrouped;
   std::vector<Collider*> found;
+  // The objects a ray cast against each single layer may hit (a dynamic body under each layer of
+  // its parts), so that a ground probe meets the few track pieces instead of walking the
+  // broadphase past every car, prop and trigger. Sorted again after objects come or go, or any
+  // object changes layer.
+  std::array<std::vector<btCollisionObject*>, 32> rayTargets;
+  bool rayTargetsStale = true;
+  std::uint64_t rayTargetsLayerChanges = 0;
 
   explicit Impl(PhysicsWorld& owner) : self(&owner) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     broadphase.m_deferedcollide = true;
+    // Moving objects get bounds stretched half their size ahead along their motion, so a car
+    // sliding down the track re-enters the broadphase tree every few steps instead of every step.
+    broadphase.setVelocityPrediction(0.5f);
     dynamics.setGravity(ToBullet(gravity));
   }
 
@@ -179,6 +194,9 @@ struct PhysicsWorld::Impl {
     dynamics.updateAabbs();
     boundsStale = false;
   }
+  void SortRayTargets();
+  bool CastAtRayTargets(const btVector3& from, const btVector3& to, int layerMask,
+                        LayerRayCallback& callback);
 };
 
 // ---- Joining and leaving -------------------------------------------------------------------
@@ -244,6 +262,7 @@ void PhysicsWorld::Impl::Detach(ColliderBody& body) {
   body.owner = nullptr;
   body.rigidbody = nullptr;
   body.geometry.Clear();
+  rayTargetsStale = true;
   boundsStale = true;
   wakeBodies = true;
 }
@@ -266,14 +285,18 @@ void PhysicsWorld::Impl::AddStandalone(ColliderBody& body, const ShapePose& pose
   object.setUserIndex(physics_detail::kColliderObject);
   object.setWorldTransform(pose.ToTransform());
   object.setInterpolationWorldTransform(pose.ToTransform());
+  body.placedInStep = dispatcher.step();
+  body.placedPoseVersion = 0;  // the next step reads the placement afresh
   if (kinematic) object.setActivationState(DISABLE_DEACTIVATION);
   dynamics.addRigidBody(&object, kEveryGroup, kEveryGroup);
+  rayTargetsStale = true;
 }
 
 void PhysicsWorld::Impl::AddToCompound(BodyState& owner, ColliderBody& body,
                                        const ShapePose& pose) {
   body.geometry.shape()->setUserPointer(&body);
   owner.compound->addChildShape(pose.ToTransform(), body.geometry.shape());
+  rayTargetsStale = true;
   body.inCompound = true;
   UpdateMass(owner);
 }
@@ -322,6 +345,7 @@ void PhysicsWorld::Impl::DestroyDynamicBody(BodyState& state) {
   Access::Velocity(*state.rigidbody) = ToEngine(state.body->getLinearVelocity());
   Access::AngularVelocity(*state.rigidbody) = ToEngine(state.body->getAngularVelocity());
   dynamics.removeRigidBody(state.body.get());
+  rayTargetsStale = true;
   state.body.reset();
   state.compound.reset();
 }
@@ -396,13 +420,23 @@ void PhysicsWorld::Impl::ApplySettings(ColliderBody& body) {
 
 void PhysicsWorld::Impl::SyncPose(ColliderBody& body) {
   if (!body.object) return;
-  const ShapePose pose = physics_detail::WorldPose(*body.collider);
-  const bool resized = body.geometry.Adapt(body.collider->shape(), pose.scale);
+  const Collider& collider = *body.collider;
+  const std::uint64_t poseVersion = collider.transform().poseVersion();
+  const ColliderShape outline = collider.shape();
+  if (poseVersion == body.placedPoseVersion && collider.center == body.placedCenter &&
+      outline == body.placedOutline)
+    return;
+  body.placedPoseVersion = poseVersion;
+  body.placedCenter = collider.center;
+  body.placedOutline = outline;
+  const ShapePose pose = physics_detail::WorldPose(collider);
+  const bool resized = body.geometry.Adapt(outline, pose.scale);
   if (resized) ForgetContacts(*body.object);
   const btTransform placement = pose.ToTransform();
+  if (!resized && placement == body.object->getWorldTransform()) return;
+  body.placedInStep = dispatcher.step();
   // Kinematic objects wake what they touch themselves; moved or resized scenery must say so.
-  if (!body.owner && (resized || !(placement == body.object->getWorldTransform())))
-    wakeBodies = true;
+  if (!body.owner) wakeBodies = true;
   body.object->setWorldTransform(placement);
 }
 
@@ -525,6 +559,56 @@ void PhysicsWorld::Impl::CollectTouches() {
   contacts.FinishStep();
 }
 
+// ---- Ray casts -----------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::SortRayTargets() {
+  for (auto& targets : rayTargets)
+    targets.clear();
+  for (const auto& body : colliders) {
+    if (body->object && !body->trigger)
+      rayTargets[static_cast<std::size_t>(body->collider->gameObject().layer())].push_back(
+          body->object.get());
+  }
+  for (const auto& state : bodies) {
+    if (!state->body) continue;
+    std::uint32_t layers = 0;
+    for (const ColliderBody* part : state->attached) {
+      if (part->inCompound) layers |= 1u << part->collider->gameObject().layer();
+    }
+    for (std::size_t layer = 0; layer < rayTargets.size(); ++layer) {
+      if (layers & (1u << layer)) rayTargets[layer].push_back(state->body.get());
+    }
+  }
+  rayTargetsStale = false;
+  rayTargetsLayerChanges = GameObject::layerChanges();
+}
+
+// Casts at the objects on the mask's one layer, each in turn: the same tests the broadphase would
+// lead to, in another order. False, with nothing cast, for a mask of several layers or a layer
+// crowded enough that the broadphase sorts it better.
+bool PhysicsWorld::Impl::CastAtRayTargets(const btVector3& from, const btVector3& to, int layerMask,
+                                          LayerRayCallback& callback) {
+  constexpr std::size_t kMostTargets = 16;
+  const auto mask = static_cast<std::uint32_t>(layerMask);
+  if (mask == 0 || (mask & (mask - 1)) != 0) return false;
+  if (rayTargetsStale || rayTargetsLayerChanges != GameObject::layerChanges()) SortRayTargets();
+  const auto& targets = rayTargets[static_cast<std::size_t>(std::countr_zero(mask))];
+  if (targets.size() > kMostTargets) return false;
+  const btTransform start(btQuaternion::getIdentity(), from);
+  const btTransform end(btQuaternion::getIdentity(), to);
+  for (btCollisionObject* object : targets) {
+    const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (!proxy) continue;
+    // Only a hit nearer than the nearest so far counts; a box entered beyond it holds none.
+    btScalar entry = callback.m_closestHitFraction;
+    btVector3 normal;
+    if (!btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, entry, normal)) continue;
+    btCollisionWorld::rayTestSingle(start, end, object, object->getCollisionShape(),
+                                    object->getWorldTransform(), callback);
+  }
+  return true;
+}
+
 // ---- PhysicsWorld --------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
@@ -556,6 +640,7 @@ void PhysicsWorld::PhysicsStep(World& world) {
                                  [](const auto& state) { return state->body != nullptr; });
   impl.WriteBack();
   impl.CollectTouches();
+  impl.dispatcher.FinishStep();
 }
 
 Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
@@ -603,7 +688,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
   const btVector3 from = ToBullet(origin);
   const btVector3 to = ToBullet(origin + unit * reach);
   LayerRayCallback callback(from, to, layerMask);
-  impl_->dynamics.rayTest(from, to, callback);
+  if (!impl_->CastAtRayTargets(from, to, layerMask, callback))
+    impl_->dynamics.rayTest(from, to, callback);
   if (!callback.hasHit() || !callback.collider) return false;
   hit.point = ToEngine(callback.m_hitPointWorld);
   hit.normal = ToEngine(callback.m_hitNormalWorld).normalized();

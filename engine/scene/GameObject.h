@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ class GameObject final : public Object {
   int layer() const { return layer_; }
   // Layers run from 0 to 31; other values are clamped into that range.
   void SetLayer(int layer);
+  // Counts the layer changes of every game object in the process, so whoever sorts objects by
+  // layer can tell when to sort again.
+  static std::uint64_t layerChanges() { return layerChanges_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -104,6 +108,7 @@ class GameObject final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  static inline std::uint64_t layerChanges_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool persistentRoot_ = false;

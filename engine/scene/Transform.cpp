@@ -25,6 +25,7 @@ const Transform::WorldPose& Transform::ComposeWorldPose() const {
                            p.rotation * localRotation_, Vector3::Scale(p.scale, localScale_)};
   }
   worldPoseValid_ = true;
+  ++poseVersion_;
   return worldPose_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,13 @@ class Transform final : public Component {
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
   Vector3 lossyScale() const { return ComputeWorldPose().scale; }
+  // A number that stays the same for as long as the world placement does, so a follower (the
+  // physics, say) can tell at a glance whether there is anything to catch up with. It changes
+  // whenever the placement is composed anew after this transform or one above it moved.
+  std::uint64_t poseVersion() const {
+    ComputeWorldPose();
+    return poseVersion_;
+  }
   void SetPositionAndRotation(Vector3 position, Quaternion rotation);
 
   Vector3 right() const { return rotation() * Vector3::right; }
@@ -118,6 +126,7 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable WorldPose worldPose_;
   mutable bool worldPoseValid_ = false;
+  mutable std::uint64_t poseVersion_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/core/MeshData.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
@@ -215,6 +216,65 @@ TEST_F(PhysicsTest, RaysHitThePartsOfADynamicBody) {
   EXPECT_EQ(hit.collider, runner.GetComponent<BoxCollider>());
   EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
   EXPECT_FALSE(physics.Raycast({1, 10, 3}, Vector3::down, 50.0f, 1 << 3, hit));
+}
+
+// A stack of boxes on one layer, the nearest to the ray's origin at the top, among boxes on
+// another layer. A ray against the one layer meets the layer's few objects directly; a crowded
+// layer goes through the broadphase. Both must find the same nearest hit.
+class RaycastCrowd : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RaycastCrowd, FindsTheNearestOnTheLayerHoweverManyShareIt) {
+  const int count = GetParam();
+  for (int i = 0; i < count; ++i) {
+    // Laid out bottom-up in creation order, so the hit is the last one made.
+    Box("Layered" + std::to_string(i), {0, static_cast<float>(2 * i), 0}).SetLayer(6);
+  }
+  Box("Above", {0, static_cast<float>(2 * count), 0});
+  Box("Trigger", {0, static_cast<float>(2 * count) - 1.0f, 0}, {1, 0.5f, 1}, true).SetLayer(6);
+
+  RaycastHit hit;
+  const Vector3 origin{0, static_cast<float>(2 * count) + 10.0f, 0};
+  ASSERT_TRUE(physics.Raycast(origin, Vector3::down, 100.0f, 1 << 6, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Layered" + std::to_string(count - 1));
+  EXPECT_NEAR(hit.distance, 11.5f, 1e-4f);
+  EXPECT_FALSE(physics.Raycast(origin + Vector3{3, 0, 0}, Vector3::down, 100.0f, 1 << 6, hit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RaycastCrowd, ::testing::Values(1, 3, 16, 17, 40));
+
+TEST_F(PhysicsTest, RaysAgainstOneLayerSeeCollidersComeAndGoAtOnce) {
+  RaycastHit hit;
+  const auto cast = [&] { return physics.Raycast({0, 10, 0}, Vector3::down, 50.0f, 1 << 6, hit); };
+  EXPECT_FALSE(cast());
+  GameObject& box = Box("Box", Vector3::zero);
+  box.SetLayer(6);
+  EXPECT_TRUE(cast()) << "a collider joins with no step in between";
+  box.GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_FALSE(cast());
+  box.GetComponent<BoxCollider>()->SetEnabled(true);
+  EXPECT_TRUE(cast());
+  box.SetLayer(7);
+  EXPECT_FALSE(cast()) << "a layer change counts at once";
+
+  GameObject& other = Box("Other", {0, 2, 0});
+  other.SetLayer(7);
+  EXPECT_FALSE(cast());
+  other.SetLayer(6);
+  EXPECT_TRUE(cast()) << "into the layer as well as out of it";
+  EXPECT_EQ(hit.collider->gameObject().name(), "Other");
+}
+
+TEST_F(PhysicsTest, RaysAgainstOneLayerHitTheDynamicBodysPartOnIt) {
+  GameObject& sled = Build("Sled", {0, 0, 0}, [](GameObject& o) { AddBody(o, false, false); });
+  GameObject& runner = Box("Runner", {0, 0, 3}, {1, 1, 1}, false, &sled.transform());
+  runner.SetLayer(3);
+  Box("Seat", {0, 0, -3}, {1, 1, 1}, false, &sled.transform());
+  Steps(1);
+
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 10, 3}, Vector3::down, 50.0f, 1 << 3, hit));
+  EXPECT_EQ(hit.collider, runner.GetComponent<BoxCollider>());
+  EXPECT_FALSE(physics.Raycast({0, 10, -3}, Vector3::down, 50.0f, 1 << 3, hit));
 }
 
 TEST(PhysicsQuery, RaycastOnAWorldWithoutPhysicsMisses) {

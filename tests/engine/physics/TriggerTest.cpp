@@ -385,5 +385,71 @@ TEST_F(PhysicsTest, ShrinkingATriggerAroundACarEndsTheOverlap) {
               ElementsAre("Trigger.OnTriggerEnter(Car)", "Trigger.OnTriggerExit(Car)"));
 }
 
+// A kinematic car parked inside a static trigger, left still for a while, then changed one way.
+// Pairs of still objects are not tested again; any change must be caught.
+struct ParkedCase {
+  const char* name;
+  std::function<void(GameObject& car, GameObject& trigger)> change;
+  std::vector<std::string> expected;
+};
+void PrintTo(const ParkedCase& c, std::ostream* os) { *os << c.name; }
+
+class TriggerParked : public PhysicsTest, public ::testing::WithParamInterface<ParkedCase> {};
+
+TEST_P(TriggerParked, HearsNothingWhileStillAndTheExitOfAnyChange) {
+  GameObject& trigger = Box("Trigger", Vector3::zero, {2, 2, 2}, true);
+  GameObject& car = Build("Car", Vector3::zero, [](GameObject& o) {
+    AddBody(o, true);
+    o.AddComponent<BoxCollider>();
+  });
+  Listen(trigger);
+  Listen(car);
+  Steps(2);
+  ASSERT_THAT(Lines(heard),
+              ElementsAre("Trigger.OnTriggerEnter(Car)", "Car.OnTriggerEnter(Trigger)"));
+  heard.clear();
+  Steps(20);
+  ASSERT_THAT(Lines(heard), IsEmpty()) << "a parked car stays inside";
+
+  GetParam().change(car, trigger);
+  Steps(2);
+  EXPECT_EQ(Lines(heard), GetParam().expected);
+}
+
+const std::vector<std::string> kBothExit = {"Trigger.OnTriggerExit(Car)",
+                                            "Car.OnTriggerExit(Trigger)"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerParked,
+    ::testing::Values(ParkedCase{"CarDrivesOut",
+                                 [](GameObject& car, GameObject&) {
+                                   car.transform().SetPosition({5, 0, 0});
+                                 },
+                                 kBothExit},
+                      ParkedCase{"TriggerMovedAway",
+                                 [](GameObject&, GameObject& trigger) {
+                                   trigger.transform().SetPosition({0, 5, 0});
+                                 },
+                                 kBothExit},
+                      ParkedCase{"ParentOfTheTriggerMovedAway",
+                                 [](GameObject&, GameObject& trigger) {
+                                   // Moving an object above the trigger moves the trigger too.
+                                   GameObject& holder = trigger.world().CreateObject("Holder");
+                                   trigger.transform().SetParent(&holder.transform());
+                                   holder.transform().SetPosition({0, 5, 0});
+                                 },
+                                 kBothExit},
+                      ParkedCase{"TriggerCentreMovedAway",
+                                 [](GameObject&, GameObject& trigger) {
+                                   trigger.GetComponent<BoxCollider>()->center = {0, 5, 0};
+                                 },
+                                 kBothExit},
+                      ParkedCase{"CarTurnedInPlace",
+                                 [](GameObject& car, GameObject&) {
+                                   car.transform().SetRotation(Quaternion::Euler({0, 45, 0}));
+                                 },
+                                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace engine::testing
