@@ -123,7 +123,7 @@ bool ShapeGeometry::Build(const ColliderShape& outline, std::shared_ptr<const Me
       meshView_ = std::make_unique<btTriangleIndexVertexArray>();
       meshView_->addIndexedMesh(part, PHY_INTEGER);
       // The tree is built once for the unscaled mesh; the scaled wrapper rescales it for free.
-      meshTree_ = std::make_unique<btBvhTriangleMeshShape>(meshView_.get(), false);
+      meshTree_ = std::make_unique<btBvhTriangleMeshShape>(meshView_.get(), true);
       shape_ = std::make_unique<btScaledBvhTriangleMeshShape>(meshTree_.get(),
                                                               ToBullet(AtLeastMinimum(scale)));
       break;
@@ -151,7 +151,17 @@ bool ShapeGeometry::Adapt(const ColliderShape& outline, Vector3 scale) {
   return true;
 }
 
+const MeshRayGrid* ShapeGeometry::rayGrid() const {
+  if (!rayGridTried_ && mesh_ && meshTree_ && meshTree_->getOptimizedBvh()) {
+    rayGrid_ = MeshRayGrid::Build(*mesh_, *meshTree_->getOptimizedBvh());
+    rayGridTried_ = true;
+  }
+  return rayGrid_.get();
+}
+
 void ShapeGeometry::Clear() {
+  rayGrid_.reset();
+  rayGridTried_ = false;
   shape_.reset();
   meshTree_.reset();
   meshView_.reset();

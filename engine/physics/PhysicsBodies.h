@@ -19,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/MeshData.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshRayGrid.h"
 
 namespace engine {
 
@@ -65,6 +66,9 @@ class ShapeGeometry {
   void Clear();
 
   btCollisionShape* shape() const { return shape_.get(); }
+  // The x-z grid of a mesh shape's triangles for casting rays at, made on first use; null for
+  // other shapes and for meshes too small to need one.
+  const MeshRayGrid* rayGrid() const;
 
  private:
   ColliderShape outline_;
@@ -75,6 +79,8 @@ class ShapeGeometry {
   std::unique_ptr<btTriangleIndexVertexArray> meshView_;
   std::unique_ptr<btBvhTriangleMeshShape> meshTree_;
   std::unique_ptr<btCollisionShape> shape_;
+  mutable std::unique_ptr<MeshRayGrid> rayGrid_;
+  mutable bool rayGridTried_ = false;
 };
 
 struct BodyState;

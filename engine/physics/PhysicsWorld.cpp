@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -561,6 +563,53 @@ void PhysicsWorld::Impl::CollectTouches() {
 
 // ---- Ray casts -----------------------------------------------------------------------------
 
+namespace {
+
+// Hands a mesh triangle's hit on to the ray's own callback the way Bullet's ray test does: the
+// triangle's index with it, the normal turned into world space.
+class MeshHitRelay final : public btTriangleRaycastCallback {
+ public:
+  MeshHitRelay(const btVector3& from, const btVector3& to,
+               btCollisionWorld::RayResultCallback& target, const btCollisionObject& object)
+      : btTriangleRaycastCallback(from, to, target.m_flags), target_(&target), object_(&object) {
+    m_hitFraction = target.m_closestHitFraction;
+  }
+
+  btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = part;
+    info.m_triangleIndex = triangle;
+    btCollisionWorld::LocalRayResult result(
+        object_, &info, object_->getWorldTransform().getBasis() * normal, fraction);
+    return target_->addSingleResult(result, true);
+  }
+
+ private:
+  btCollisionWorld::RayResultCallback* target_;
+  const btCollisionObject* object_;
+};
+
+// Casts at a scaled mesh through its x-z grid, in the mesh's unscaled space as Bullet's own ray
+// test does. False, with nothing cast, when the mesh has no grid or the ray crosses cells.
+bool CastThroughGrid(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                     LayerRayCallback& callback) {
+  const btCollisionShape& shape = *object.getCollisionShape();
+  if (shape.getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE ||
+      object.getUserIndex() != physics_detail::kColliderObject)
+    return false;
+  const auto& body = *static_cast<const ColliderBody*>(object.getUserPointer());
+  const physics_detail::MeshRayGrid* grid = body.geometry.rayGrid();
+  if (!grid) return false;
+  const btTransform toMesh = object.getWorldTransform().inverse();
+  const btVector3 scale = shape.getLocalScaling();
+  const btVector3 start = (toMesh * from) / scale;
+  const btVector3 end = (toMesh * to) / scale;
+  MeshHitRelay relay(start, end, callback, object);
+  return grid->Cast(start, end, relay);
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::SortRayTargets() {
   for (auto& targets : rayTargets)
     targets.clear();
@@ -603,8 +652,9 @@ bool PhysicsWorld::Impl::CastAtRayTargets(const btVector3& from, const btVector3
     btScalar entry = callback.m_closestHitFraction;
     btVector3 normal;
     if (!btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, entry, normal)) continue;
-    btCollisionWorld::rayTestSingle(start, end, object, object->getCollisionShape(),
-                                    object->getWorldTransform(), callback);
+    if (!CastThroughGrid(*object, from, to, callback))
+      btCollisionWorld::rayTestSingle(start, end, object, object->getCollisionShape(),
+                                      object->getWorldTransform(), callback);
   }
   return true;
 }

@@ -277,6 +277,63 @@ TEST_F(PhysicsTest, RaysAgainstOneLayerHitTheDynamicBodysPartOnIt) {
   EXPECT_FALSE(physics.Raycast({0, 10, -3}, Vector3::down, 50.0f, 1 << 3, hit));
 }
 
+// A bumpy 24 x 24 m terrain of 1 m squares with one large triangle over part of it, turned and
+// stretched. Rays against its layer alone go through the mesh's x-z grid; rays against
+// every layer walk Bullet's tree. They must agree to the bit.
+std::shared_ptr<const MeshData> BumpyTerrain() {
+  auto mesh = std::make_shared<MeshData>();
+  constexpr int kSide = 24;
+  for (int z = 0; z <= kSide; ++z) {
+    for (int x = 0; x <= kSide; ++x) {
+      const float height =
+          0.7f * std::sin(0.9f * static_cast<float>(x)) * std::cos(0.6f * static_cast<float>(z));
+      mesh->vertices.push_back(
+          {static_cast<float>(x - kSide / 2), height, static_cast<float>(z - kSide / 2)});
+    }
+  }
+  for (int z = 0; z < kSide; ++z) {
+    for (int x = 0; x < kSide; ++x) {
+      const int corner = z * (kSide + 1) + x;
+      mesh->indices.insert(mesh->indices.end(), {corner, corner + kSide + 1, corner + 1});
+      mesh->indices.insert(mesh->indices.end(),
+                           {corner + 1, corner + kSide + 1, corner + kSide + 2});
+    }
+  }
+  const int first = static_cast<int>(mesh->vertices.size());
+  mesh->vertices.insert(mesh->vertices.end(), {{-12, 2, -12}, {12, 3, -12}, {-12, 1.5f, 0}});
+  mesh->indices.insert(mesh->indices.end(), {first, first + 2, first + 1});
+  return mesh;
+}
+
+TEST_F(PhysicsTest, RaysThroughAMeshsGridFindWhatItsTreeFinds) {
+  GameObject& terrain = world.CreateObject("Terrain");
+  terrain.SetLayer(6);
+  terrain.transform().SetPosition({3, -1, 2});
+  terrain.transform().SetRotation(Quaternion::Euler({0, 30, 0}));
+  terrain.transform().SetLocalScale({1.5f, 1.2f, 0.8f});
+  terrain.AddComponent<MeshCollider>().SetMesh(BumpyTerrain());
+  Steps(1);
+
+  int hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    // Straight down at scattered points, and every fifth ray slanted across several cells.
+    const Vector3 origin{-14.0f + 0.071f * static_cast<float>(i % 397), 8.0f,
+                         -9.0f + 0.047f * static_cast<float>((i * 37) % 389)};
+    const Vector3 direction = i % 5 == 0 ? Vector3{0.8f, -1, 0.3f} : Vector3::down;
+    RaycastHit viaGrid;
+    RaycastHit viaTree;
+    const bool gridHit = physics.Raycast(origin, direction, 30.0f, 1 << 6, viaGrid);
+    ASSERT_EQ(gridHit, physics.Raycast(origin, direction, 30.0f, Physics::AllLayers, viaTree))
+        << "ray " << i;
+    if (!gridHit) continue;
+    ++hits;
+    EXPECT_EQ(viaGrid.distance, viaTree.distance) << "ray " << i;
+    EXPECT_EQ(viaGrid.point, viaTree.point) << "ray " << i;
+    EXPECT_EQ(viaGrid.normal, viaTree.normal) << "ray " << i;
+  }
+  EXPECT_GT(hits, 300) << "the rays are meant to land on the terrain";
+}
+
 TEST(PhysicsQuery, RaycastOnAWorldWithoutPhysicsMisses) {
   World world;
   RaycastHit hit;
