@@ -248,14 +248,6 @@ LayerRayCallback::LayerRayCallback(const btVector3& from, const btVector3& to, i
   m_collisionFilterMask = layerMask;
 }
 
-bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
-  const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  // A dynamic body's parts may lie on different layers; they are checked one by one below.
-  if (object.getUserIndex() != kColliderObject) return true;
-  const auto& body = *static_cast<const ColliderBody*>(object.getUserPointer());
-  return !body.trigger && LayerInMask(*body.collider, m_collisionFilterMask);
-}
-
 btScalar LayerRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result,
                                            bool normalInWorldSpace) {
   const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;

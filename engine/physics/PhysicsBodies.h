@@ -123,6 +123,9 @@ struct BodyState {
   // The transform's pose after the last write-back; any other pose means it was teleported.
   Vector3 lastPosition;
   Quaternion lastRotation;
+  // The ray cast that last tested it, so a ray against several of its parts' layers tests it
+  // once.
+  std::uint64_t lastRayCast = 0;
 };
 
 // The collider behind a Bullet object; `part` picks the compound child for a dynamic body.
@@ -186,7 +189,6 @@ class PairFilter final : public btOverlapFilterCallback {
 class LayerRayCallback final : public btCollisionWorld::ClosestRayResultCallback {
  public:
   LayerRayCallback(const btVector3& from, const btVector3& to, int layerMask);
-  bool needsCollision(btBroadphaseProxy* proxy) const override;
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                            bool normalInWorldSpace) override;
 

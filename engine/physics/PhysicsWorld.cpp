@@ -38,6 +38,9 @@ constexpr float kContactOffset = 0.01f;
 // Bullet needs a finite end point; rays are cut at 100 km.
 constexpr float kMaxRayDistance = 1.0e5f;
 constexpr int kEveryGroup = -1;
+// The broadphase spans this far from the origin each way; beyond it objects still collide, only
+// less efficiently.
+constexpr float kWorldReach = 50000.0f;
 
 // During a deactivation, the objects below the deactivated one are marked inactive only after its
 // components heard OnDisable; looking at every ancestor tells what is about to go.
@@ -61,10 +64,9 @@ std::string Describe(const Collider& collider) {
   return std::string(collider.TypeName()) + " on '" + collider.gameObject().name() + "'";
 }
 
-// Bullet refreshes the broadphase bounds of every object on every step, the static ones too, and
-// its broadphase answers each refresh by moving the object back among the moving ones and
-// searching its pairs again. Objects the solver does not move, whose bounds are where the
-// broadphase already has them, are left alone here; the pairs found are the same.
+// Bullet refreshes the broadphase bounds of every object on every step, the static ones too.
+// Objects the solver does not move, whose bounds are where the broadphase already has them, are
+// left alone here; the pairs found are the same.
 class SparingDynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -127,7 +129,13 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration configuration;
   physics_detail::LayerMatrix ignoredLayers{};
   PairDispatcher dispatcher{&configuration, &ignoredLayers};
-  btDbvtBroadphase broadphase;
+  // Sweep and prune: a car sliding down the track passes few other objects' bounds in a step,
+  // and each step's pairs come from those crossings alone. Rays go through the layers' own lists
+  // (rayTargets), so the broadphase keeps no tree for them.
+  bt32BitAxisSweep3 broadphase{btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
+                               btVector3(kWorldReach, kWorldReach, kWorldReach),
+                               PhysicsWorld::kMostObjects + 1,  // a slot of its own
+                               nullptr, true};
   btSequentialImpulseConstraintSolver solver;
   SparingDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
   PairFilter filter{&ignoredLayers};
@@ -149,20 +157,16 @@ struct PhysicsWorld::Impl {
   // Scratch lists, kept for their capacity.
   std::vector<ColliderBody*> regrouped;
   std::vector<Collider*> found;
-  // The objects a ray cast against each single layer may hit (a dynamic body under each layer of
-  // its parts), so that a ground probe meets the few track pieces instead of walking the
-  // broadphase past every car, prop and trigger. Sorted again after objects come or go, or any
-  // object changes layer.
+  // The objects a ray cast against each layer may hit (a dynamic body under each layer of its
+  // parts), so that a ground probe meets the few track pieces instead of every car, prop and
+  // trigger. Sorted again after objects come or go, or any object changes layer.
   std::array<std::vector<btCollisionObject*>, 32> rayTargets;
   bool rayTargetsStale = true;
   std::uint64_t rayTargetsLayerChanges = 0;
+  std::uint64_t raysCast = 0;
 
   explicit Impl(PhysicsWorld& owner) : self(&owner) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
-    broadphase.m_deferedcollide = true;
-    // Moving objects get bounds stretched half their size ahead along their motion, so a car
-    // sliding down the track re-enters the broadphase tree every few steps instead of every step.
-    broadphase.setVelocityPrediction(0.5f);
     dynamics.setGravity(ToBullet(gravity));
   }
 
@@ -196,8 +200,15 @@ struct PhysicsWorld::Impl {
     dynamics.updateAabbs();
     boundsStale = false;
   }
+  // False, with an error naming `what`, when the broadphase is full.
+  bool RoomForAnother(const std::string& what) const {
+    if (dynamics.getNumCollisionObjects() < kMostObjects) return true;
+    Log::Error("physics: the simulation holds its most objects (" + std::to_string(kMostObjects) +
+               "); " + what + " is left out of it");
+    return false;
+  }
   void SortRayTargets();
-  bool CastAtRayTargets(const btVector3& from, const btVector3& to, int layerMask,
+  void CastAtRayTargets(const btVector3& from, const btVector3& to, int layerMask,
                         LayerRayCallback& callback);
 };
 
@@ -272,6 +283,7 @@ void PhysicsWorld::Impl::Detach(ColliderBody& body) {
 void PhysicsWorld::Impl::AddStandalone(ColliderBody& body, const ShapePose& pose, bool kinematic) {
   // Static and kinematic objects have no motion state: we place them ourselves every step, and a
   // motion state would have Bullet overwrite a kinematic object's placement.
+  if (!RoomForAnother(Describe(*body.collider))) return;
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body.geometry.shape());
   body.object = std::make_unique<btRigidBody>(info);
   btRigidBody& object = *body.object;
@@ -318,6 +330,7 @@ void PhysicsWorld::Impl::RegroupAttached(BodyState& state) {
 
 void PhysicsWorld::Impl::CreateDynamicBody(BodyState& state) {
   Rigidbody& rigidbody = *state.rigidbody;
+  if (!RoomForAnother("the rigid body on '" + rigidbody.gameObject().name() + "'")) return;
   state.mass = rigidbody.mass;
   state.useGravity = rigidbody.useGravity;
   state.compound = std::make_unique<btCompoundShape>();
@@ -632,31 +645,33 @@ void PhysicsWorld::Impl::SortRayTargets() {
   rayTargetsLayerChanges = GameObject::layerChanges();
 }
 
-// Casts at the objects on the mask's one layer, each in turn: the same tests the broadphase would
-// lead to, in another order. False, with nothing cast, for a mask of several layers or a layer
-// crowded enough that the broadphase sorts it better.
-bool PhysicsWorld::Impl::CastAtRayTargets(const btVector3& from, const btVector3& to, int layerMask,
+// Casts at the objects on the mask's layers, each in turn, the nearest hit winning. A dynamic
+// body with parts on several of those layers is cast at once.
+void PhysicsWorld::Impl::CastAtRayTargets(const btVector3& from, const btVector3& to, int layerMask,
                                           LayerRayCallback& callback) {
-  constexpr std::size_t kMostTargets = 16;
-  const auto mask = static_cast<std::uint32_t>(layerMask);
-  if (mask == 0 || (mask & (mask - 1)) != 0) return false;
   if (rayTargetsStale || rayTargetsLayerChanges != GameObject::layerChanges()) SortRayTargets();
-  const auto& targets = rayTargets[static_cast<std::size_t>(std::countr_zero(mask))];
-  if (targets.size() > kMostTargets) return false;
+  ++raysCast;
   const btTransform start(btQuaternion::getIdentity(), from);
   const btTransform end(btQuaternion::getIdentity(), to);
-  for (btCollisionObject* object : targets) {
-    const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-    if (!proxy) continue;
-    // Only a hit nearer than the nearest so far counts; a box entered beyond it holds none.
-    btScalar entry = callback.m_closestHitFraction;
-    btVector3 normal;
-    if (!btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, entry, normal)) continue;
-    if (!CastThroughGrid(*object, from, to, callback))
-      btCollisionWorld::rayTestSingle(start, end, object, object->getCollisionShape(),
-                                      object->getWorldTransform(), callback);
+  for (auto layers = static_cast<std::uint32_t>(layerMask); layers != 0; layers &= layers - 1) {
+    for (btCollisionObject* object :
+         rayTargets[static_cast<std::size_t>(std::countr_zero(layers))]) {
+      if (object->getUserIndex() == physics_detail::kBodyObject) {
+        auto& state = *static_cast<BodyState*>(object->getUserPointer());
+        if (state.lastRayCast == raysCast) continue;
+        state.lastRayCast = raysCast;
+      }
+      const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+      if (!proxy) continue;
+      // Only a hit nearer than the nearest so far counts; a box entered beyond it holds none.
+      btScalar entry = callback.m_closestHitFraction;
+      btVector3 normal;
+      if (!btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, entry, normal)) continue;
+      if (!CastThroughGrid(*object, from, to, callback))
+        btCollisionWorld::rayTestSingle(start, end, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback);
+    }
   }
-  return true;
 }
 
 // ---- PhysicsWorld --------------------------------------------------------------------------
@@ -738,8 +753,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
   const btVector3 from = ToBullet(origin);
   const btVector3 to = ToBullet(origin + unit * reach);
   LayerRayCallback callback(from, to, layerMask);
-  if (!impl_->CastAtRayTargets(from, to, layerMask, callback))
-    impl_->dynamics.rayTest(from, to, callback);
+  impl_->CastAtRayTargets(from, to, layerMask, callback);
   if (!callback.hasHit() || !callback.collider) return false;
   hit.point = ToEngine(callback.m_hitPointWorld);
   hit.normal = ToEngine(callback.m_hitNormalWorld).normalized();

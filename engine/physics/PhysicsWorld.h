@@ -47,6 +47,10 @@ struct RaycastHit {
 // brings every collider up to date with its transform first.
 class PhysicsWorld final : public FrameSystem {
  public:
+  // The most objects one simulation holds: colliders standing alone (static, kinematic, triggers,
+  // meshes) and dynamic bodies. Past that a collider is left out, with an error.
+  static constexpr int kMostObjects = 4095;
+
   PhysicsWorld();
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;

@@ -96,6 +96,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, MeshColliderBadMesh,
                                            BadMesh{"NoTriangles", kTriangle, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsTest, CollidersPastTheSimulationsRoomAreLeftOutWithAnError) {
+  LogCapture log;
+  Log::SetConsoleEnabled(false);
+  world.BeginBatch();
+  // Laid out along a diagonal, so each one joins the broadphase at the end of every axis.
+  for (int i = 0; i < PhysicsWorld::kMostObjects; ++i) {
+    GameObject& box = world.CreateObject("Box" + std::to_string(i));
+    const float step = 2.0f * static_cast<float>(i);
+    box.transform().SetPosition({step, step, step});
+    box.AddComponent<BoxCollider>();
+  }
+  world.EndBatch();
+  Box("Extra", {0, 10, 0});
+  Steps(1);
+  Log::SetConsoleEnabled(true);
+
+  EXPECT_EQ(ErrorsMentioning(log, "BoxCollider on 'Extra'"), 1);
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({20, 25, 20}, Vector3::down, 10, Physics::AllLayers, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Box10");
+  EXPECT_FALSE(physics.Raycast({0, 15, 0}, Vector3::down, 10, Physics::AllLayers, hit))
+      << "the collider left out is not hit";
+}
+
 TEST_F(PhysicsTest, MeshColliderWithoutAMeshWaitsForOne) {
   LogCapture log;
   GameObject& ground = world.CreateObject("Ground");
