@@ -166,6 +166,10 @@ struct PhysicsWorld::Impl {
   std::uint64_t raysCast = 0;
 
   explicit Impl(PhysicsWorld& owner) : self(&owner) {
+    // Room for a race's objects on every layer, so a prop joining mid-race does not allocate.
+    constexpr std::size_t kTypicalTargets = 64;
+    for (auto& targets : rayTargets)
+      targets.reserve(kTypicalTargets);
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setGravity(ToBullet(gravity));
   }
@@ -200,12 +204,11 @@ struct PhysicsWorld::Impl {
     dynamics.updateAabbs();
     boundsStale = false;
   }
-  // False, with an error naming `what`, when the broadphase is full.
-  bool RoomForAnother(const std::string& what) const {
-    if (dynamics.getNumCollisionObjects() < kMostObjects) return true;
+  // The broadphase has no room for another object: what would join is left out, with an error.
+  bool Full() const { return dynamics.getNumCollisionObjects() >= kMostObjects; }
+  static void LeaveOut(const std::string& what) {
     Log::Error("physics: the simulation holds its most objects (" + std::to_string(kMostObjects) +
                "); " + what + " is left out of it");
-    return false;
   }
   void SortRayTargets();
   void CastAtRayTargets(const btVector3& from, const btVector3& to, int layerMask,
@@ -283,7 +286,10 @@ void PhysicsWorld::Impl::Detach(ColliderBody& body) {
 void PhysicsWorld::Impl::AddStandalone(ColliderBody& body, const ShapePose& pose, bool kinematic) {
   // Static and kinematic objects have no motion state: we place them ourselves every step, and a
   // motion state would have Bullet overwrite a kinematic object's placement.
-  if (!RoomForAnother(Describe(*body.collider))) return;
+  if (Full()) {
+    LeaveOut(Describe(*body.collider));
+    return;
+  }
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body.geometry.shape());
   body.object = std::make_unique<btRigidBody>(info);
   btRigidBody& object = *body.object;
@@ -330,7 +336,10 @@ void PhysicsWorld::Impl::RegroupAttached(BodyState& state) {
 
 void PhysicsWorld::Impl::CreateDynamicBody(BodyState& state) {
   Rigidbody& rigidbody = *state.rigidbody;
-  if (!RoomForAnother("the rigid body on '" + rigidbody.gameObject().name() + "'")) return;
+  if (Full()) {
+    LeaveOut("the rigid body on '" + rigidbody.gameObject().name() + "'");
+    return;
+  }
   state.mass = rigidbody.mass;
   state.useGravity = rigidbody.useGravity;
   state.compound = std::make_unique<btCompoundShape>();
