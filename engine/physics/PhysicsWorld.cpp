@@ -284,12 +284,12 @@ void PhysicsWorld::Impl::Detach(ColliderBody& body) {
 }
 
 void PhysicsWorld::Impl::AddStandalone(ColliderBody& body, const ShapePose& pose, bool kinematic) {
-  // Static and kinematic objects have no motion state: we place them ourselves every step, and a
-  // motion state would have Bullet overwrite a kinematic object's placement.
   if (Full()) {
     LeaveOut(Describe(*body.collider));
     return;
   }
+  // Static and kinematic objects have no motion state: we place them ourselves every step, and a
+  // motion state would have Bullet overwrite a kinematic object's placement.
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body.geometry.shape());
   body.object = std::make_unique<btRigidBody>(info);
   btRigidBody& object = *body.object;
