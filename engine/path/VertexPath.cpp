@@ -235,6 +235,11 @@ Vector3 VertexPath::GetClosestPointOnPath(Vector3 worldPoint) const {
   return Vector3::LerpUnclamped(points_[hit.segment], points_[hit.segment + 1], hit.t);
 }
 
+std::size_t VertexPath::MemoryBytes() const {
+  return (points_.capacity() + tangents_.capacity() + normals_.capacity()) * sizeof(Vector3) +
+         distances_.capacity() * sizeof(float) + index_.MemoryBytes();
+}
+
 float VertexPath::GetClosestDistanceAlongPathByScan(Vector3 worldPoint) const {
   return DistanceAt(index_.NearestByScan(worldPoint));
 }

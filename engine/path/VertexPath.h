@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -72,8 +73,11 @@ class VertexPath {
   // against in tests and benchmarks. Linear in the vertex count; not for frame code.
   float GetClosestDistanceAlongPathByScan(Vector3 worldPoint) const;
   // How many distance and closest-point queries this path has answered: the benchmarks weigh a
-  // race frame against the path work it does.
+  // race frame against the path work it does. A path shared through VertexPathCache counts the
+  // queries of every holder.
   std::uint64_t queryCount() const { return queries_; }
+  // The heap memory the path holds, its segment index included.
+  std::size_t MemoryBytes() const;
 
  private:
   mutable std::uint64_t queries_ = 0;

@@ -69,11 +69,10 @@ class ShapeGeometry {
  private:
   ColliderShape outline_;
   Vector3 scale_ = Vector3::one;
-  // Declared in dependency order, so the shape goes before the tree, the tree before the vertex
-  // view and the view before the data it points into.
-  std::shared_ptr<const MeshData> mesh_;
-  std::unique_ptr<btTriangleIndexVertexArray> meshView_;
-  std::unique_ptr<btBvhTriangleMeshShape> meshTree_;
+  // Declared in dependency order, so the shape goes before the tree it wraps. The tree (with
+  // the mesh data it points into) comes from MeshTreeCache and may be shared with other colliders
+  // of the same mesh; nobody changes it.
+  std::shared_ptr<btBvhTriangleMeshShape> meshTree_;
   std::unique_ptr<btCollisionShape> shape_;
 };
 
