@@ -1,6 +1,7 @@
 // The whole race scene as the game ships it: six cars, the hazards, the standings and the HUD,
 // headless (no drawing). Reports the time and heap allocations of a steady race frame (goal: 0
-// allocations), and how fast a whole race simulates: game seconds per wall-clock second.
+// allocations), how fast a whole race simulates (game seconds per wall-clock second), and how
+// long the next race takes to load.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -274,6 +275,27 @@ BENCHMARK(BM_WholeRace)
     ->Args({15, 7, 0})
     ->Args({2, 1, 1})
     ->Args({9, 4, 1});
+
+// The next race's load: the race scene loaded again at the same level, as the game-over panel's
+// next button has it loaded, up to the player's car and on through the first frames (where the
+// track's surface, walls and paint are meshed and handed to the physics and the renderer).
+// Reported per reload, after a first race of the level has been set up in the same process.
+void BM_NextRaceLoad(benchmark::State& state) {
+  StartedRace race(static_cast<int>(state.range(0)));
+  engine::World& world = race.runtime.world();
+  const int gameplay = world.scenes().IndexOf(game::kGameplayScene);
+  for (auto _ : state) {
+    world.LoadSceneNow(gameplay);
+    for (int frame = 0; frame < 600 && !world.Find("PlayerCar"); ++frame)
+      world.Step(kFrame);
+    if (!world.Find("PlayerCar")) {
+      state.SkipWithError("the reloaded race scene brought in no player's car");
+      return;
+    }
+    world.RunFrames(30, kFrame);
+  }
+}
+BENCHMARK(BM_NextRaceLoad)->Unit(benchmark::kMillisecond)->ArgName("level")->Arg(5)->Iterations(20);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/fx/MeshCellCache.h"
 #include "engine/fx/MeshLibrary.h"
 #include "engine/fx/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -71,10 +72,12 @@ void Show(GameObject& owner, const MeshData& mesh, float cellSize, const std::st
   auto* whole = owner.GetComponent<MeshRenderer>();
   if (!whole) return;
   whole->SetEnabled(false);
-  std::vector<MeshData> pieces = SplitIntoCells(mesh, cellSize);
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
+  // The same track in the next race is cut into the same pieces: they come from the cache.
+  const std::shared_ptr<const MeshCellCache::Pieces> pieces =
+      MeshCellCache::Shared().Get(mesh, cellSize);
+  for (std::size_t k = 0; k < pieces->size(); ++k) {
     const std::string pieceName = name + "#" + std::to_string(k);
-    MeshLibrary::Shared().Add(pieceName, std::make_shared<const MeshData>(std::move(pieces[k])));
+    MeshLibrary::Shared().Add(pieceName, (*pieces)[k]);
     GameObject& child = owner.world().CreateObject(pieceName, &owner.transform());
     auto& renderer = child.AddComponent<MeshRenderer>();
     renderer.mesh = pieceName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -33,6 +34,10 @@ class SegmentBvh {
   Hit NearestByScan(Vector3 point) const;
 
   int NumSegments() const { return static_cast<int>(segments_.size()); }
+  // The heap memory the hierarchy holds.
+  std::size_t MemoryBytes() const {
+    return segments_.capacity() * sizeof(Segment) + nodes_.capacity() * sizeof(Node);
+  }
 
  private:
   struct Segment {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/path/VertexPathCache.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -27,7 +28,9 @@ bool TrackPath::Rebuild() {
     return false;
   }
   error_.clear();
-  path_ = std::make_shared<const VertexPath>(bezier);
+  // Every race of a level builds the same path again; the cache hands back the one built before.
+  path_ = VertexPathCache::Shared().Get(bezier, VertexPath::kDefaultSpacing,
+                                        VertexPath::kDefaultAccuracy);
   bezier_ = std::move(bezier);
   return true;
 }

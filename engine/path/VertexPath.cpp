@@ -184,14 +184,14 @@ VertexPath::Place VertexPath::Locate(float distance, EndOfPathInstruction eop) c
 }
 
 Vector3 VertexPath::GetPointAtDistance(float distance, EndOfPathInstruction eop) const {
-  ++queries_;
+  queries_.Bump();
   if (points_.empty()) return Vector3::zero;
   const Place place = Locate(distance, eop);
   return Vector3::LerpUnclamped(points_[place.index], points_[place.index + 1], place.t);
 }
 
 Vector3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstruction eop) const {
-  ++queries_;
+  queries_.Bump();
   if (points_.empty()) return Vector3::forward;
   const Place place = Locate(distance, eop);
   const Vector3 blended =
@@ -201,7 +201,7 @@ Vector3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstruction 
 }
 
 Vector3 VertexPath::GetNormalAtDistance(float distance, EndOfPathInstruction eop) const {
-  ++queries_;
+  queries_.Bump();
   if (points_.empty()) return Vector3::up;
   const Place place = Locate(distance, eop);
   const Vector3 blended =
@@ -211,7 +211,7 @@ Vector3 VertexPath::GetNormalAtDistance(float distance, EndOfPathInstruction eop
 }
 
 Quaternion VertexPath::GetRotationAtDistance(float distance, EndOfPathInstruction eop) const {
-  ++queries_;
+  queries_.Bump();
   if (points_.empty()) return Quaternion::identity();
   return Quaternion::LookRotation(GetDirectionAtDistance(distance, eop),
                                   GetNormalAtDistance(distance, eop));
@@ -224,15 +224,20 @@ float VertexPath::DistanceAt(const SegmentBvh::Hit& hit) const {
 }
 
 float VertexPath::GetClosestDistanceAlongPath(Vector3 worldPoint) const {
-  ++queries_;
+  queries_.Bump();
   return DistanceAt(index_.Nearest(worldPoint));
 }
 
 Vector3 VertexPath::GetClosestPointOnPath(Vector3 worldPoint) const {
-  ++queries_;
+  queries_.Bump();
   const SegmentBvh::Hit hit = index_.Nearest(worldPoint);
   if (hit.segment < 0) return points_.empty() ? Vector3::zero : points_[0];
   return Vector3::LerpUnclamped(points_[hit.segment], points_[hit.segment + 1], hit.t);
+}
+
+std::size_t VertexPath::MemoryBytes() const {
+  return (points_.capacity() + tangents_.capacity() + normals_.capacity()) * sizeof(Vector3) +
+         distances_.capacity() * sizeof(float) + index_.MemoryBytes();
 }
 
 float VertexPath::GetClosestDistanceAlongPathByScan(Vector3 worldPoint) const {

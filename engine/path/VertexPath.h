@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -72,11 +74,33 @@ class VertexPath {
   // against in tests and benchmarks. Linear in the vertex count; not for frame code.
   float GetClosestDistanceAlongPathByScan(Vector3 worldPoint) const;
   // How many distance and closest-point queries this path has answered: the benchmarks weigh a
-  // race frame against the path work it does.
-  std::uint64_t queryCount() const { return queries_; }
+  // race frame against the path work it does. A path shared through VertexPathCache counts the
+  // queries of every holder.
+  std::uint64_t queryCount() const { return queries_.get(); }
+  // The heap memory the path holds, its segment index included.
+  std::size_t MemoryBytes() const;
 
  private:
-  mutable std::uint64_t queries_ = 0;
+  // A shared path may be queried from several threads. The count is bumped without a lock (as
+  // cheap as a plain number), so a query made at the very same moment on another thread may go
+  // uncounted; the path's answers never depend on it.
+  class QueryCount {
+   public:
+    QueryCount() = default;
+    QueryCount(const QueryCount& other) : count_(other.get()) {}
+    QueryCount& operator=(const QueryCount& other) {
+      count_.store(other.get(), std::memory_order_relaxed);
+      return *this;
+    }
+    void Bump() const {
+      count_.store(count_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    std::uint64_t get() const { return count_.load(std::memory_order_relaxed); }
+
+   private:
+    mutable std::atomic<std::uint64_t> count_{0};
+  };
+  QueryCount queries_;
   // The vertex at or before a distance, and how far towards the next one it lies.
   struct Place {
     int index;

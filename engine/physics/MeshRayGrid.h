@@ -29,6 +29,11 @@ class MeshRayGrid {
   bool Cast(const btVector3& from, const btVector3& to, btTriangleCallback& callback) const;
 
   float cellSize() const { return cellSize_; }
+  // What it holds, roughly, in bytes.
+  std::size_t bytes() const {
+    return leaves_.size() * sizeof(Leaf) + cells_.size() * sizeof(Cell) +
+           (members_.size() + large_.size()) * sizeof(std::uint32_t);
+  }
 
  private:
   // A slot of the table; every cell has at least one triangle, so a count of 0 marks a free one.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/MeshTreeCache.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -12,8 +13,6 @@
 namespace engine::physics_detail {
 
 namespace {
-
-static_assert(sizeof(Vector3) == 3 * sizeof(float), "meshes hand their vertices to Bullet as is");
 
 // Degenerate (zero) sizes upset the collision algorithms; a tenth of a millimetre is as small as
 // any shape gets.
@@ -110,21 +109,10 @@ bool ShapeGeometry::Build(const ColliderShape& outline, std::shared_ptr<const Me
       if (!mesh) return false;
       error = MeshProblem(*mesh);
       if (!error.empty()) return false;
-      mesh_ = std::move(mesh);
-      btIndexedMesh part;
-      part.m_numTriangles = static_cast<int>(mesh_->indices.size() / 3);
-      part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh_->indices.data());
-      part.m_triangleIndexStride = 3 * static_cast<int>(sizeof(int));
-      part.m_numVertices = static_cast<int>(mesh_->vertices.size());
-      part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh_->vertices.data());
-      part.m_vertexStride = static_cast<int>(sizeof(Vector3));
-      part.m_indexType = PHY_INTEGER;
-      part.m_vertexType = PHY_FLOAT;
-      meshView_ = std::make_unique<btTriangleIndexVertexArray>();
-      meshView_->addIndexedMesh(part, PHY_INTEGER);
+      // A mesh met before (the same track in the next race) reuses the tree built for it.
+      meshTree_ = MeshTreeCache::Shared().Get(mesh);
       // The tree is built once for the unscaled mesh; the scaled wrapper rescales it for free.
-      meshTree_ = std::make_unique<btBvhTriangleMeshShape>(meshView_.get(), true);
-      shape_ = std::make_unique<btScaledBvhTriangleMeshShape>(meshTree_.get(),
+      shape_ = std::make_unique<btScaledBvhTriangleMeshShape>(&MeshTreeCache::ShapeOf(*meshTree_),
                                                               ToBullet(AtLeastMinimum(scale)));
       break;
     }
@@ -151,21 +139,9 @@ bool ShapeGeometry::Adapt(const ColliderShape& outline, Vector3 scale) {
   return true;
 }
 
-const MeshRayGrid* ShapeGeometry::rayGrid() const {
-  if (!rayGridTried_ && mesh_ && meshTree_ && meshTree_->getOptimizedBvh()) {
-    rayGrid_ = MeshRayGrid::Build(*mesh_, *meshTree_->getOptimizedBvh());
-    rayGridTried_ = true;
-  }
-  return rayGrid_.get();
-}
-
 void ShapeGeometry::Clear() {
-  rayGrid_.reset();
-  rayGridTried_ = false;
   shape_.reset();
   meshTree_.reset();
-  meshView_.reset();
-  mesh_.reset();
 }
 
 ColliderBody* ColliderBodyOf(const btCollisionObject& object, int part) {

@@ -20,6 +20,7 @@
 #include "engine/core/MeshData.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshRayGrid.h"
+#include "engine/physics/MeshTreeCache.h"
 
 namespace engine {
 
@@ -66,21 +67,20 @@ class ShapeGeometry {
   void Clear();
 
   btCollisionShape* shape() const { return shape_.get(); }
-  // The x-z grid of a mesh shape's triangles for casting rays at, made on first use; null for
-  // other shapes and for meshes too small to need one.
-  const MeshRayGrid* rayGrid() const;
+  // The x-z grid of a mesh shape's triangles for casting rays at; null for other shapes and for
+  // meshes too small to need one.
+  const MeshRayGrid* rayGrid() const {
+    return meshTree_ ? MeshTreeCache::RayGridOf(*meshTree_) : nullptr;
+  }
 
  private:
   ColliderShape outline_;
   Vector3 scale_ = Vector3::one;
-  // Declared in dependency order, so the shape goes before the tree, the tree before the vertex
-  // view and the view before the data it points into.
-  std::shared_ptr<const MeshData> mesh_;
-  std::unique_ptr<btTriangleIndexVertexArray> meshView_;
-  std::unique_ptr<btBvhTriangleMeshShape> meshTree_;
+  // Declared in dependency order, so the shape goes before the tree it wraps. The tree (with
+  // the mesh data it points into) comes from MeshTreeCache and may be shared with other colliders
+  // of the same mesh; nobody changes it.
+  std::shared_ptr<const MeshTreeCache::Tree> meshTree_;
   std::unique_ptr<btCollisionShape> shape_;
-  mutable std::unique_ptr<MeshRayGrid> rayGrid_;
-  mutable bool rayGridTried_ = false;
 };
 
 struct BodyState;

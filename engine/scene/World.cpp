@@ -584,11 +584,15 @@ void World::DestroyNow(Component& component) {
   CancelInvokes(component);
   component.destroyed_ = true;
   anythingDestroyed_ = true;
+  componentDestroyedAlone_ = true;
   if (component.awoken_) component.OnDestroy();
 }
 
 void World::RemoveDestroyed() {
   anythingDestroyed_ = false;
+  // Removing whole objects (a level going) leaves the components of the others as they were.
+  const bool componentsAlone = componentDestroyedAlone_;
+  componentDestroyedAlone_ = false;
   const auto gone = [](const Component* c) {
     return c->destroyed_ || (c->owner_ && c->owner_->destroyed_);
   };
@@ -606,12 +610,14 @@ void World::RemoveDestroyed() {
   // Whatever is freed below has gone dormant on its way out; a live set must never point at it.
   for (const auto& object : objects_) {
     if (liveSets_.empty()) break;
+    if (!object->destroyed_ && !componentsAlone) continue;
     for (const auto& component : object->components_) {
       if (component->live_ && component->liveSets_ && (object->destroyed_ || component->destroyed_))
         LeaveLiveSets(*component);
     }
   }
   for (const auto& object : objects_) {
+    if (!componentsAlone) break;
     if (object->destroyed_) continue;
     std::erase_if(object->components_,
                   [](const std::unique_ptr<Component>& c) { return c->destroyed_; });

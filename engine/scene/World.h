@@ -253,6 +253,9 @@ class World {
   std::vector<GameObject*> destroyingObjects_;
   std::vector<Component*> destroyingComponents_;
   bool anythingDestroyed_ = false;
+  // Set when a component is destroyed while its object stays: only then can a surviving object
+  // hold destroyed components, which its whole component list is searched for.
+  bool componentDestroyedAlone_ = false;
 
   int batchDepth_ = 0;
   std::vector<GameObject*> batch_;

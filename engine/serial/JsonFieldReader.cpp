@@ -18,7 +18,7 @@ using nlohmann::json;
 // ---- Cursor -------------------------------------------------------------------------------
 
 void JsonCursor::Fail(std::string message) const {
-  throw LoadFailure{LoadError{*file_, path_, std::move(message)}};
+  throw LoadFailure{LoadError{*file_, path(), std::move(message)}};
 }
 
 namespace {
@@ -36,16 +36,17 @@ void AppendEscaped(std::string& path, std::string_view key) {
 }
 }  // namespace
 
-JsonCursor::Step::Step(JsonCursor& cursor, std::string_view key)
-    : cursor_(cursor), mark_(cursor.path_.size()) {
-  cursor.path_ += '/';
-  AppendEscaped(cursor.path_, key);
-}
-
-JsonCursor::Step::Step(JsonCursor& cursor, std::size_t index)
-    : cursor_(cursor), mark_(cursor.path_.size()) {
-  cursor.path_ += '/';
-  cursor.path_ += std::to_string(index);
+std::string JsonCursor::path() const {
+  std::string joined = base_;
+  for (const Part& part : steps_) {
+    joined += '/';
+    if (part.key.data()) {
+      AppendEscaped(joined, part.key);
+    } else {
+      joined += std::to_string(part.index);
+    }
+  }
+  return joined;
 }
 
 namespace {

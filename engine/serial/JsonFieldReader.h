@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Reflection.h"
 #include "engine/serial/SceneLoader.h"
@@ -17,32 +18,46 @@ struct LoadFailure {
   LoadError error;
 };
 
-// The file being read and the JSON path within it, for error messages.
+// The file being read and the JSON path within it, for error messages. The steps are kept as
+// they are taken and joined into a path only when one is asked for: a load takes a step for
+// every field it reads, and almost never reports where it is.
 class JsonCursor {
  public:
   explicit JsonCursor(const std::string& file, std::string path = {})
-      : file_(&file), path_(std::move(path)) {}
+      : file_(&file), base_(std::move(path)) {}
   const std::string& file() const { return *file_; }
-  const std::string& path() const { return path_; }
+  // "/objects/3/components/0/fields/speed": the path given at construction and every step since.
+  std::string path() const;
   [[noreturn]] void Fail(std::string message) const;
 
-  // Appends "/key" (or "/index") for its lifetime.
+  // Appends "/key" (or "/index") for its lifetime. The key is not copied: it must outlive the
+  // step (a key of the JSON being read, a field name, a literal).
   class Step {
    public:
-    Step(JsonCursor& cursor, std::string_view key);
-    Step(JsonCursor& cursor, std::size_t index);
-    ~Step() { cursor_.path_.resize(mark_); }
+    Step(JsonCursor& cursor, std::string_view key) : cursor_(cursor) {
+      cursor.steps_.push_back(Part{key, 0});
+    }
+    Step(JsonCursor& cursor, std::size_t index) : cursor_(cursor) {
+      cursor.steps_.push_back(Part{{}, index});
+    }
+    ~Step() { cursor_.steps_.pop_back(); }
     Step(const Step&) = delete;
     Step& operator=(const Step&) = delete;
 
    private:
     JsonCursor& cursor_;
-    std::size_t mark_;
   };
 
  private:
+  // A key, or a list index when the key is null.
+  struct Part {
+    std::string_view key;
+    std::size_t index;
+  };
+
   const std::string* file_;
-  std::string path_;
+  std::string base_;
+  std::vector<Part> steps_;
 };
 
 // A short text for a JSON value in messages: "\"fast\"", "[1,2]", truncated when long.

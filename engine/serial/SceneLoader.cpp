@@ -2,14 +2,18 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
+#include "engine/serial/FileStamp.h"
 #include "engine/serial/JsonFieldReader.h"
 #include "engine/serial/JsonLimits.h"
 #include "engine/serial/ObjectPath.h"
@@ -36,21 +40,55 @@ constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields"};
 constexpr std::string_view kOverrideKeys[] = {"path", "active", "type", "enabled", "fields"};
 constexpr std::string_view kTemplateFileKeys[] = {"object"};
 
-void RejectUnknownKeys(const json& object, Keys allowed, JsonCursor& at) {
-  for (const auto& [key, value] : object.items()) {
-    if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
-    std::string names;
-    for (std::string_view name : allowed)
-      names += (names.empty() ? "" : ", ") + std::string(name);
-    JsonCursor::Step step(at, key);
-    at.Fail("unknown key \"" + key + "\" (expected one of: " + names + ")");
-  }
-}
+// The members of a JSON object under the keys its part of the format allows, gathered in one
+// pass over the object; the first key it does not allow fails the load.
+class KnownMembers {
+ public:
+  static constexpr std::size_t kMaxKeys = 9;
 
-const json* Member(const json& object, std::string_view key) {
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+  KnownMembers(const json& object, Keys allowed, JsonCursor& at) : allowed_(allowed) {
+    // Plain iterators: items() makes a text for a list index on every step, which a key never
+    // needs.
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      const std::string& key = it.key();
+      const std::size_t slot = SlotOf(key);
+      if (slot < allowed_.size()) {
+        found_[slot] = &*it;
+        continue;
+      }
+      std::string names;
+      for (std::string_view name : allowed)
+        names += (names.empty() ? "" : ", ") + std::string(name);
+      JsonCursor::Step step(at, key);
+      at.Fail("unknown key \"" + key + "\" (expected one of: " + names + ")");
+    }
+  }
+
+  // Which allowed key a lookup means, found when the program is compiled: a key that is not in
+  // the list does not compile.
+  struct Slot {
+    consteval Slot(Keys keys, std::string_view key)
+        : index(static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin())) {
+      if (index >= keys.size()) throw "not one of the allowed keys";
+    }
+    std::size_t index;
+  };
+
+  // The member under an allowed key, or null.
+  const json* operator[](Slot slot) const { return found_[slot.index]; }
+
+ private:
+  std::size_t SlotOf(std::string_view key) const {
+    return static_cast<std::size_t>(std::find(allowed_.begin(), allowed_.end(), key) -
+                                    allowed_.begin());
+  }
+
+  Keys allowed_;
+  std::array<const json*, kMaxKeys> found_{};
+};
+
+static_assert(std::size(kObjectKeys) <= KnownMembers::kMaxKeys &&
+              std::size(kOverrideKeys) <= KnownMembers::kMaxKeys);
 
 const json& ExpectList(const json& value, JsonCursor& at, const char* what) {
   if (!value.is_array())
@@ -91,20 +129,36 @@ struct Document {
 
 // Content files parsed before, kept for the life of the program: the race scene, with every
 // level in it, is loaded again for every race, and parsing it is most of a load. An entry
-// serves only a file whose bytes are still exactly those it was parsed from.
+// serves only a file whose bytes are still exactly those it was parsed from. That is known
+// without reading the file again only when its stamp is the one taken before the bytes were
+// read and had settled by then (FileStamp::Settled); otherwise the file is read and compared in
+// full, and a match that has settled since vouches for the next load.
 class ParsedFiles {
  public:
-  std::shared_ptr<const json> Find(const std::string& key, const std::string& text) const {
+  // The tree of a file whose settled stamp is unchanged, without reading it.
+  std::shared_ptr<const json> FindUnchanged(const std::string& key, const FileStamp& stamp) const {
     const auto found = entries_.find(key);
-    return found != entries_.end() && found->second.text == text ? found->second.tree : nullptr;
+    return found != entries_.end() && found->second.settled && found->second.stamp == stamp
+               ? found->second.tree
+               : nullptr;
   }
-  void Keep(const std::string& key, std::string text, std::shared_ptr<const json> tree) {
+  // The tree of a file read as `text`, whose stamp before the read was `stamp`.
+  std::shared_ptr<const json> Find(const std::string& key, const std::string& text,
+                                   const std::optional<FileStamp>& stamp, bool settled) {
+    const auto found = entries_.find(key);
+    if (found == entries_.end() || found->second.text != text) return nullptr;
+    found->second.stamp = stamp;
+    found->second.settled = stamp && settled;
+    return found->second.tree;
+  }
+  void Keep(const std::string& key, std::string text, std::shared_ptr<const json> tree,
+            const std::optional<FileStamp>& stamp, bool settled) {
     // Bounded: past the limit, files are parsed each time as before.
     if (text.size() > kMaxKeptBytes - keptBytes_) return;
     keptBytes_ += text.size();
     if (const auto old = entries_.find(key); old != entries_.end())
       keptBytes_ -= old->second.text.size();
-    entries_[key] = Entry{std::move(text), std::move(tree)};
+    entries_[key] = Entry{std::move(text), std::move(tree), stamp, stamp && settled};
   }
 
  private:
@@ -112,6 +166,8 @@ class ParsedFiles {
   struct Entry {
     std::string text;
     std::shared_ptr<const json> tree;
+    std::optional<FileStamp> stamp;  // taken before `text` was read
+    bool settled = false;
   };
   std::unordered_map<std::string, Entry> entries_;
   std::size_t keptBytes_ = 0;
@@ -197,8 +253,9 @@ class LoadSession {
                     Scope& scope);
   void ApplyOverride(GameObject& instance, const json& j, JsonCursor& at, const Document& doc,
                      Scope& scope);
-  void ApplyComponentSettings(Component& component, const json& j, JsonCursor& at,
-                              const Document& doc, Scope& scope);
+  // `enabled` and `fields` are the component's or override's members of those names, or null.
+  void ApplyComponentSettings(Component& component, const json* enabled, const json* fields,
+                              JsonCursor& at, const Document& doc, Scope& scope);
   void ResolveReferences(Scope& scope);
   TemplateShelf& Shelf();
   void Undo();
@@ -239,7 +296,16 @@ Document& LoadSession::Read(const std::string& name, const std::string_view* tex
   doc->name = name;
   doc->key = CanonicalKey(name);
   std::string content;
+  std::optional<FileStamp> stamp;
+  bool settled = false;
   if (!text) {
+    // The stamp is taken before the read, so a write during the read leaves a stamp that differs.
+    stamp = FileStamp::Of(name);
+    if (stamp && (doc->tree = KeptParses().FindUnchanged(doc->key, *stamp))) {
+      documents_.push_back(std::move(doc));
+      return *documents_.back();
+    }
+    settled = stamp && stamp->Settled(FileStamp::Now());
     std::string problem;
     if (!ReadContentFile(name, content, problem)) {
       // The including file names the file: "no such file \"x.json\"", "\"x.json\" is a folder".
@@ -248,7 +314,7 @@ Document& LoadSession::Read(const std::string& name, const std::string_view* tex
                                               : problem + " \"" + name + "\"");
       throw LoadFailure{LoadError{name, "", problem}};
     }
-    if ((doc->tree = KeptParses().Find(doc->key, content))) {
+    if ((doc->tree = KeptParses().Find(doc->key, content, stamp, settled))) {
       documents_.push_back(std::move(doc));
       return *documents_.back();
     }
@@ -270,7 +336,7 @@ Document& LoadSession::Read(const std::string& name, const std::string_view* tex
         name, *deep, fmt::format("nested deeper than {} lists and objects", kMaxJsonNesting)}};
   }
   doc->tree = std::move(root);
-  if (!text) KeptParses().Keep(doc->key, std::move(content), doc->tree);
+  if (!text) KeptParses().Keep(doc->key, std::move(content), doc->tree, stamp, settled);
   documents_.push_back(std::move(doc));
   return *documents_.back();
 }
@@ -300,9 +366,9 @@ void LoadSession::LoadSceneDocument(const std::string& name, const std::string_v
   includeStack_.push_back(&doc);
   JsonCursor at(doc.name);
   ExpectObject(doc.root(), at, "a scene {\"include\": [...], \"objects\": [...]}");
-  RejectUnknownKeys(doc.root(), kSceneKeys, at);
+  const KnownMembers members(doc.root(), kSceneKeys, at);
   // Included levels come first, so their objects are there before this file's own.
-  if (const json* includes = Member(doc.root(), "include")) {
+  if (const json* includes = members[{kSceneKeys, "include"}]) {
     JsonCursor::Step step(at, "include");
     ExpectList(*includes, at, "file names");
     for (std::size_t i = 0; i < includes->size(); ++i) {
@@ -310,7 +376,7 @@ void LoadSession::LoadSceneDocument(const std::string& name, const std::string_v
       LoadSceneDocument(Relative(doc, ReadText((*includes)[i], at)), nullptr, &at);
     }
   }
-  if (const json* objects = Member(doc.root(), "objects")) {
+  if (const json* objects = members[{kSceneKeys, "objects"}]) {
     JsonCursor::Step step(at, "objects");
     ExpectList(*objects, at, "objects");
     for (std::size_t i = 0; i < objects->size(); ++i) {
@@ -340,8 +406,8 @@ GameObject& LoadSession::TemplateRoot(const std::string& name, JsonCursor* from,
   JsonCursor at(doc.name);
   const char* shape = "a template file: {\"object\": {...}} with one object tree";
   ExpectObject(doc.root(), at, shape);
-  RejectUnknownKeys(doc.root(), kTemplateFileKeys, at);
-  const json* object = Member(doc.root(), "object");
+  const json* object =
+      KnownMembers(doc.root(), kTemplateFileKeys, at)[{kTemplateFileKeys, "object"}];
   if (!object) at.Fail(std::string("missing \"object\": expected ") + shape);
 
   Scope scope;
@@ -359,8 +425,8 @@ GameObject& LoadSession::TemplateRoot(const std::string& name, JsonCursor* from,
 GameObject& LoadSession::BuildObject(const json& j, Transform* parent, bool top, JsonCursor& at,
                                      const Document& doc, Scope& scope) {
   ExpectObject(j, at, "an object {\"name\": ...}");
-  RejectUnknownKeys(j, kObjectKeys, at);
-  const json* name = Member(j, "name");
+  const KnownMembers members(j, kObjectKeys, at);
+  const json* name = members[{kObjectKeys, "name"}];
   if (!name) at.Fail("missing \"name\"");
   std::string objectName;
   {
@@ -369,7 +435,7 @@ GameObject& LoadSession::BuildObject(const json& j, Transform* parent, bool top,
   }
 
   GameObject* object = nullptr;
-  const json* templateFile = Member(j, "template");
+  const json* templateFile = members[{kObjectKeys, "template"}];
   if (templateFile) {
     JsonCursor::Step step(at, "template");
     GameObject& source = TemplateRoot(Relative(doc, ReadText(*templateFile, at)), &at, false);
@@ -381,23 +447,23 @@ GameObject& LoadSession::BuildObject(const json& j, Transform* parent, bool top,
   if (top && scope.isTemplate) templateStack_.back().root = object;
   object->SetName(std::move(objectName));
 
-  if (const json* tag = Member(j, "tag")) {
+  if (const json* tag = members[{kObjectKeys, "tag"}]) {
     JsonCursor::Step step(at, "tag");
     object->SetTag(ReadText(*tag, at));
   }
-  if (const json* layer = Member(j, "layer")) {
+  if (const json* layer = members[{kObjectKeys, "layer"}]) {
     JsonCursor::Step step(at, "layer");
     object->SetLayer(ReadInt(*layer, at, 0, 31));
   }
-  if (const json* active = Member(j, "active")) {
+  if (const json* active = members[{kObjectKeys, "active"}]) {
     JsonCursor::Step step(at, "active");
     object->SetActive(ReadBool(*active, at));
   }
-  if (const json* transform = Member(j, "transform")) {
+  if (const json* transform = members[{kObjectKeys, "transform"}]) {
     JsonCursor::Step step(at, "transform");
     ApplyTransform(object->transform(), *transform, at);
   }
-  if (const json* overrides = Member(j, "overrides")) {
+  if (const json* overrides = members[{kObjectKeys, "overrides"}]) {
     JsonCursor::Step step(at, "overrides");
     if (!templateFile) at.Fail("overrides apply to template instances only (no \"template\" here)");
     ExpectList(*overrides, at, "overrides");
@@ -406,7 +472,7 @@ GameObject& LoadSession::BuildObject(const json& j, Transform* parent, bool top,
       ApplyOverride(*object, (*overrides)[i], at, doc, scope);
     }
   }
-  if (const json* components = Member(j, "components")) {
+  if (const json* components = members[{kObjectKeys, "components"}]) {
     JsonCursor::Step step(at, "components");
     ExpectList(*components, at, "components");
     for (std::size_t i = 0; i < components->size(); ++i) {
@@ -414,7 +480,7 @@ GameObject& LoadSession::BuildObject(const json& j, Transform* parent, bool top,
       AddComponent(*object, (*components)[i], at, doc, scope);
     }
   }
-  if (const json* children = Member(j, "children")) {
+  if (const json* children = members[{kObjectKeys, "children"}]) {
     JsonCursor::Step step(at, "children");
     ExpectList(*children, at, "objects");
     for (std::size_t i = 0; i < children->size(); ++i) {
@@ -427,16 +493,16 @@ GameObject& LoadSession::BuildObject(const json& j, Transform* parent, bool top,
 
 void LoadSession::ApplyTransform(Transform& transform, const json& j, JsonCursor& at) {
   ExpectObject(j, at, "a transform {\"position\", \"rotation\", \"scale\"}");
-  RejectUnknownKeys(j, kTransformKeys, at);
-  if (const json* position = Member(j, "position")) {
+  const KnownMembers members(j, kTransformKeys, at);
+  if (const json* position = members[{kTransformKeys, "position"}]) {
     JsonCursor::Step step(at, "position");
     transform.SetLocalPosition(ReadVector3(*position, at));
   }
-  if (const json* rotation = Member(j, "rotation")) {
+  if (const json* rotation = members[{kTransformKeys, "rotation"}]) {
     JsonCursor::Step step(at, "rotation");
     transform.SetLocalRotation(ReadRotation(*rotation, at));
   }
-  if (const json* scale = Member(j, "scale")) {
+  if (const json* scale = members[{kTransformKeys, "scale"}]) {
     JsonCursor::Step step(at, "scale");
     transform.SetLocalScale(ReadVector3(*scale, at));
   }
@@ -445,8 +511,8 @@ void LoadSession::ApplyTransform(Transform& transform, const json& j, JsonCursor
 void LoadSession::AddComponent(GameObject& object, const json& j, JsonCursor& at,
                                const Document& doc, Scope& scope) {
   ExpectObject(j, at, "a component {\"type\": ...}");
-  RejectUnknownKeys(j, kComponentKeys, at);
-  const json* type = Member(j, "type");
+  const KnownMembers members(j, kComponentKeys, at);
+  const json* type = members[{kComponentKeys, "type"}];
   if (!type) at.Fail("missing \"type\"");
   std::unique_ptr<Component> component;
   {
@@ -458,28 +524,29 @@ void LoadSession::AddComponent(GameObject& object, const json& j, JsonCursor& at
     if (!component) at.Fail("unknown component type \"" + typeName + "\"");
   }
   Component& attached = object.Attach(std::move(component));
-  ApplyComponentSettings(attached, j, at, doc, scope);
+  ApplyComponentSettings(attached, members[{kComponentKeys, "enabled"}],
+                         members[{kComponentKeys, "fields"}], at, doc, scope);
 }
 
 void LoadSession::ApplyOverride(GameObject& instance, const json& j, JsonCursor& at,
                                 const Document& doc, Scope& scope) {
   ExpectObject(j, at, "an override {\"path\", \"type\", \"fields\"}");
-  RejectUnknownKeys(j, kOverrideKeys, at);
+  const KnownMembers members(j, kOverrideKeys, at);
   std::string path;
   GameObject* target = &instance;
-  if (const json* pathJson = Member(j, "path")) {
+  if (const json* pathJson = members[{kOverrideKeys, "path"}]) {
     JsonCursor::Step step(at, "path");
     path = ReadText(*pathJson, at);
     target = FindBelow(instance, path);
     if (!target) at.Fail("no object \"" + path + "\" in the template instance");
   }
-  if (const json* active = Member(j, "active")) {
+  if (const json* active = members[{kOverrideKeys, "active"}]) {
     JsonCursor::Step step(at, "active");
     target->SetActive(ReadBool(*active, at));
   }
-  const json* type = Member(j, "type");
+  const json* type = members[{kOverrideKeys, "type"}];
   if (!type) {
-    if (Member(j, "enabled") || Member(j, "fields"))
+    if (members[{kOverrideKeys, "enabled"}] || members[{kOverrideKeys, "fields"}])
       at.Fail("missing \"type\": the component whose \"enabled\" or \"fields\" change");
     return;
   }
@@ -498,16 +565,17 @@ void LoadSession::ApplyOverride(GameObject& instance, const json& j, JsonCursor&
               (path.empty() ? std::string("the instance root") : "\"" + path + "\""));
     }
   }
-  ApplyComponentSettings(*component, j, at, doc, scope);
+  ApplyComponentSettings(*component, members[{kOverrideKeys, "enabled"}],
+                         members[{kOverrideKeys, "fields"}], at, doc, scope);
 }
 
-void LoadSession::ApplyComponentSettings(Component& component, const json& j, JsonCursor& at,
-                                         const Document& doc, Scope& scope) {
-  if (const json* enabled = Member(j, "enabled")) {
+void LoadSession::ApplyComponentSettings(Component& component, const json* enabled,
+                                         const json* fields, JsonCursor& at, const Document& doc,
+                                         Scope& scope) {
+  if (enabled) {
     JsonCursor::Step step(at, "enabled");
     component.SetEnabled(ReadBool(*enabled, at));
   }
-  const json* fields = Member(j, "fields");
   if (!fields) return;
   JsonCursor::Step step(at, "fields");
   ExpectObject(*fields, at, "an object of field values");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -222,5 +225,48 @@ TEST_F(SceneLoaderTest, BuildListSceneLoadsItsFileOrLogsOneErrorLine) {
   EXPECT_EQ(world.scenes().loadError(), "");
 }
 
+// The loader keeps what it parsed for the next load of the same file; a file changed on disk since,
+// however quickly and however it changed, must be read again. Every change below keeps the size,
+// so only the bytes tell the versions apart.
+TEST_F(SceneLoaderTest, AFileChangedOnDiskIsReadAgain) {
+  namespace fs = std::filesystem;
+  const auto scene = [](char name) {
+    return std::string(R"({"objects": [{"name": ")") + name + R"("}]})";
+  };
+  const auto loadedName = [&](const std::string& file) {
+    World world;
+    LoadError error;
+    EXPECT_TRUE(SceneLoader(world, registry).LoadFile(file, error)) << error.ToString();
+    const GameObject* only = world.objects().empty() ? nullptr : world.objects().front().get();
+    return only ? only->name() : std::string("(nothing)");
+  };
+  const std::string file = files.Write("scene.json", scene('A'));
+  EXPECT_EQ(loadedName(file), "A");
+  EXPECT_EQ(loadedName(file), "A");
+
+  struct Change {
+    const char* how;
+    char name;
+    std::function<void()> write;
+  };
+  const Change changes[] = {
+      {"rewritten in place", 'B', [&] { files.Write("scene.json", scene('B')); }},
+      {"rewritten with its old modification time put back", 'C',
+       [&] {
+         const fs::file_time_type before = fs::last_write_time(file);
+         files.Write("scene.json", scene('C'));
+         fs::last_write_time(file, before);
+       }},
+      {"replaced by another file moved over it", 'D',
+       [&] {
+         const std::string other = files.Write("other.json", scene('D'));
+         fs::rename(other, file);
+       }},
+  };
+  for (const Change& change : changes) {
+    change.write();
+    EXPECT_EQ(loadedName(file), std::string(1, change.name)) << change.how;
+  }
+}
 }  // namespace
 }  // namespace engine::serial_test

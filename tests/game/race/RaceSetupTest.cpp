@@ -201,7 +201,8 @@ TEST_F(RaceSetupTest, EveryCarSharesTheOneSampledPath) {
   ASSERT_EQ(aiFollowers.size(), static_cast<std::size_t>(kAiCars));
   for (const AIPathFollower* ai : aiFollowers)
     EXPECT_EQ(ai->trackPath.get(), trackPath);
-  EXPECT_EQ(trackPath->path().use_count(), 1) << "the race setup keeps no copy of the sampled path";
+  // The track holds it, and so does the cache of sampled paths the next race finds it in.
+  EXPECT_EQ(trackPath->path().use_count(), 2) << "the race setup keeps no copy of the sampled path";
 }
 
 TEST_F(RaceSetupTest, AMissingAiFollowerStopsTheHandOutThere) {
