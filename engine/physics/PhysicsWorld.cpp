@@ -84,14 +84,26 @@ class SparingDynamicsWorld final : public btDiscreteDynamicsWorld {
   }
 
  protected:
-  // A kinematic object's velocity, worked out from its last move, only pushes dynamic bodies. In
-  // a world without any, each move is merely remembered, so the first dynamic body to arrive
-  // still meets the right velocities.
-  void saveKinematicState(btScalar timeStep) override {
-    if (AnyDynamicBody()) {
-      btDiscreteDynamicsWorld::saveKinematicState(timeStep);
-      return;
+  // A kinematic object's velocity, worked out from its last move, only pushes the dynamic bodies
+  // it touches. It is worked out just before the solver runs, for the objects touching one
+  // (solveConstraints); the others merely remember where they are once the step is over
+  // (RememberKinematicPlaces), so the next velocity worked out still spans one step.
+  void saveKinematicState(btScalar timeStep) override { kinematicStep_ = timeStep; }
+
+  void solveConstraints(btContactSolverInfo& info) override {
+    constexpr std::size_t kTypicalMoving = 64;  // room for a race's cars from the first step
+    moving_.reserve(kTypicalMoving);
+    moving_.clear();
+    for (int i = 0, n = m_dispatcher1->getNumManifolds(); i < n; ++i) {
+      const btPersistentManifold& manifold = *m_dispatcher1->getManifoldByIndexInternal(i);
+      WorkOutVelocity(*manifold.getBody0(), *manifold.getBody1());
+      WorkOutVelocity(*manifold.getBody1(), *manifold.getBody0());
     }
+    btDiscreteDynamicsWorld::solveConstraints(info);
+  }
+
+ public:
+  void RememberKinematicPlaces() {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
       btRigidBody* body = m_nonStaticRigidBodies[i];
       if (body->isKinematicObject())
@@ -100,12 +112,18 @@ class SparingDynamicsWorld final : public btDiscreteDynamicsWorld {
   }
 
  private:
-  bool AnyDynamicBody() const {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-      if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) return true;
-    }
-    return false;
+  void WorkOutVelocity(const btCollisionObject& object, const btCollisionObject& other) {
+    if (!object.isKinematicObject() || other.isStaticOrKinematicObject()) return;
+    btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(&object));
+    if (!body || body->getActivationState() == ISLAND_SLEEPING) return;
+    if (std::find(moving_.begin(), moving_.end(), body) != moving_.end()) return;
+    body->saveKinematicState(kinematicStep_);
+    moving_.push_back(body);
   }
+
+  btScalar kinematicStep_ = 0;
+  // The kinematic objects whose velocity this step's solver needs, kept for its capacity.
+  std::vector<btRigidBody*> moving_;
 
   // The bounds as updateSingleAabb would set them, against those the broadphase holds.
   static bool BoundsUnchanged(const btCollisionObject& object) {
@@ -709,6 +727,7 @@ void PhysicsWorld::PhysicsStep(World& world) {
   const float step = world.time().fixedDeltaTime;
   // One step of exactly fixedDeltaTime: no substeps, no interpolation.
   impl.dynamics.stepSimulation(step, 0, step);
+  impl.dynamics.RememberKinematicPlaces();
   // The step refreshed every bound, but dynamic bodies have moved on since.
   impl.boundsStale = std::any_of(impl.bodies.begin(), impl.bodies.end(),
                                  [](const auto& state) { return state->body != nullptr; });

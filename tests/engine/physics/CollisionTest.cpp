@@ -163,6 +163,9 @@ TEST_F(CollisionTest, KinematicBodyPushesADynamicOne) {
   Drive(car, -3.0f, -0.5f);
   EXPECT_GT(crate.transform().position().x, 0.3f);
   EXPECT_GT(crate.GetComponent<Rigidbody>()->velocity().x, 0.5f);
+  // The car drives at 5 m/s (0.1 m a step) and pushes the crate no faster, however long it drove
+  // before it met the crate.
+  EXPECT_LT(crate.GetComponent<Rigidbody>()->velocity().x, 10.0f);
 }
 
 }  // namespace
