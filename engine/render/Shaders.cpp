@@ -206,6 +206,11 @@ void main() {
 }
 )";
 
+// Built three ways (UiStyle): TEXT for glyphs, SHAPES for the other kinds, and SHAPES with
+// RADIAL_FILL for a partly swept fill. A software rasteriser runs every side of a branch on a
+// per-pixel value for every pixel, so one shader for all kinds made each pixel of a glyph pay for
+// the box, ellipse and shadow distances and the sweep's arc tangent too, and each pixel of a panel
+// for a texture read.
 const char* const kUiFragment = R"(#version 330 core
 in vec2 vLocal;
 in vec4 vColor;
@@ -228,27 +233,31 @@ float Coverage(float distance) {
 }
 
 void main() {
-  int kind = int(vShape.x + 0.5);
   float a = 1.0;
+#ifdef TEXT
+  float d = texture(uAtlas, vLocal).r;
+  float w = max(fwidth(d), 1e-4) * 0.75 + vExtra.y;
+  float edge = 0.5 - vShape.y;
+  a = smoothstep(edge - w, edge + w, d);
+#else
+  int kind = int(vShape.x + 0.5);
   if (kind == 1) {
     a = Coverage(RoundedBox(vLocal, vShape.yz, vShape.w));
   } else if (kind == 2) {
     a = Coverage(Ellipse(vLocal, vShape.yz));
-  } else if (kind == 3) {
-    float d = texture(uAtlas, vLocal).r;
-    float w = max(fwidth(d), 1e-4) * 0.75 + vExtra.y;
-    float edge = 0.5 - vShape.y;
-    a = smoothstep(edge - w, edge + w, d);
   } else if (kind == 4) {
     float blur = max(vExtra.y, 1e-3);
     a = 1.0 - smoothstep(-blur, blur, RoundedBox(vLocal, vShape.yz, vShape.w));
   }
-  if (kind != 3 && vExtra.x < 1.0) {
+#ifdef RADIAL_FILL
+  if (vExtra.x < 1.0) {
     // A radial fill shows the part swept clockwise from the top.
     float angle = atan(vLocal.x, vLocal.y);
     if (angle < 0.0) angle += kTau;
     if (angle > vExtra.x * kTau) a = 0.0;
   }
+#endif
+#endif
   fragColor = vec4(vColor.rgb, vColor.a * a);
   if (fragColor.a <= 0.002) discard;
 }
