@@ -169,14 +169,14 @@ in vec4 vColor;
 flat in int vKind;
 out vec4 fragColor;
 void main() {
-  float a;
-  if (vKind == 0) {
-    a = 1.0 - smoothstep(0.35, 1.0, length(vCorner));
-  } else if (vKind == 1) {
-    a = (1.0 - smoothstep(0.2, 1.0, abs(vCorner.y))) * (1.0 - smoothstep(0.6, 1.0, abs(vCorner.x)));
-  } else {
-    a = 1.0 - smoothstep(0.55, 1.0, abs(vCorner.y));
-  }
+  // Every look is one or two soft falloffs, picked rather than branched to: a software rasteriser
+  // works every side of a branch on a per-pixel value for every pixel. The second falloff of a
+  // puff or a ribbon is at 0, where smoothstep is exactly 0, so it leaves them as they are.
+  bool puff = vKind == 0, streak = vKind == 1;
+  float across = abs(vCorner.y);
+  float first = 1.0 - smoothstep(puff ? 0.35 : (streak ? 0.2 : 0.55), 1.0,
+                                 puff ? length(vCorner) : across);
+  float a = first * (1.0 - smoothstep(0.6, 1.0, streak ? abs(vCorner.x) : 0.0));
   fragColor = vec4(vColor.rgb, vColor.a * a);
   if (fragColor.a <= 0.002) discard;
 }
@@ -241,13 +241,15 @@ void main() {
   a = smoothstep(edge - w, edge + w, d);
 #else
   int kind = int(vShape.x + 0.5);
+  // Boxes and shadows share one distance (both sides of a branch are paid for anyway).
+  float box = RoundedBox(vLocal, vShape.yz, vShape.w);
   if (kind == 1) {
-    a = Coverage(RoundedBox(vLocal, vShape.yz, vShape.w));
+    a = Coverage(box);
   } else if (kind == 2) {
     a = Coverage(Ellipse(vLocal, vShape.yz));
   } else if (kind == 4) {
     float blur = max(vExtra.y, 1e-3);
-    a = 1.0 - smoothstep(-blur, blur, RoundedBox(vLocal, vShape.yz, vShape.w));
+    a = 1.0 - smoothstep(-blur, blur, box);
   }
 #ifdef RADIAL_FILL
   if (vExtra.x < 1.0) {
