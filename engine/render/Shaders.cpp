@@ -127,8 +127,10 @@ uniform vec3 uLightColor;
 out vec4 fragColor;
 void main() {
   vec3 d = normalize(vDirection);
-  vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.6, d.y))
-                      : mix(uHorizon, uGround, smoothstep(0.0, 0.25, -d.y));
+  // Above the horizon towards the zenith, below it towards the ground: one blend, its ends
+  // picked, since a software rasteriser works both sides of a per-pixel choice for every pixel.
+  bool up = d.y >= 0.0;
+  vec3 c = mix(uHorizon, up ? uZenith : uGround, smoothstep(0.0, up ? 0.6 : 0.25, abs(d.y)));
 #ifdef NO_SUN_GLOW
   // The renderer has worked out that the sun's glow is too faint to show anywhere in view.
   fragColor = vec4(min(c, vec3(1.0)), 1.0);
