@@ -127,8 +127,10 @@ uniform vec3 uLightColor;
 out vec4 fragColor;
 void main() {
   vec3 d = normalize(vDirection);
-  vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.6, d.y))
-                      : mix(uHorizon, uGround, smoothstep(0.0, 0.25, -d.y));
+  // Above the horizon towards the zenith, below it towards the ground: one blend, its ends
+  // picked, since a software rasteriser works both sides of a per-pixel choice for every pixel.
+  bool up = d.y >= 0.0;
+  vec3 c = mix(uHorizon, up ? uZenith : uGround, smoothstep(0.0, up ? 0.6 : 0.25, abs(d.y)));
 #ifdef NO_SUN_GLOW
   // The renderer has worked out that the sun's glow is too faint to show anywhere in view.
   fragColor = vec4(min(c, vec3(1.0)), 1.0);
@@ -169,14 +171,14 @@ in vec4 vColor;
 flat in int vKind;
 out vec4 fragColor;
 void main() {
-  float a;
-  if (vKind == 0) {
-    a = 1.0 - smoothstep(0.35, 1.0, length(vCorner));
-  } else if (vKind == 1) {
-    a = (1.0 - smoothstep(0.2, 1.0, abs(vCorner.y))) * (1.0 - smoothstep(0.6, 1.0, abs(vCorner.x)));
-  } else {
-    a = 1.0 - smoothstep(0.55, 1.0, abs(vCorner.y));
-  }
+  // Every look is one or two soft falloffs, picked rather than branched to: a software rasteriser
+  // works every side of a branch on a per-pixel value for every pixel. The second falloff of a
+  // puff or a ribbon is at 0, where smoothstep is exactly 0, so it leaves them as they are.
+  bool puff = vKind == 0, streak = vKind == 1;
+  float across = abs(vCorner.y);
+  float first = 1.0 - smoothstep(puff ? 0.35 : (streak ? 0.2 : 0.55), 1.0,
+                                 puff ? length(vCorner) : across);
+  float a = first * (1.0 - smoothstep(0.6, 1.0, streak ? abs(vCorner.x) : 0.0));
   fragColor = vec4(vColor.rgb, vColor.a * a);
   if (fragColor.a <= 0.002) discard;
 }
@@ -206,6 +208,11 @@ void main() {
 }
 )";
 
+// Built three ways (UiStyle): TEXT for glyphs, SHAPES for the other kinds, and SHAPES with
+// RADIAL_FILL for a partly swept fill. A software rasteriser runs every side of a branch on a
+// per-pixel value for every pixel, so one shader for all kinds made each pixel of a glyph pay for
+// the box, ellipse and shadow distances and the sweep's arc tangent too, and each pixel of a panel
+// for a texture read.
 const char* const kUiFragment = R"(#version 330 core
 in vec2 vLocal;
 in vec4 vColor;
@@ -228,27 +235,33 @@ float Coverage(float distance) {
 }
 
 void main() {
-  int kind = int(vShape.x + 0.5);
   float a = 1.0;
+#ifdef TEXT
+  float d = texture(uAtlas, vLocal).r;
+  float w = max(fwidth(d), 1e-4) * 0.75 + vExtra.y;
+  float edge = 0.5 - vShape.y;
+  a = smoothstep(edge - w, edge + w, d);
+#else
+  int kind = int(vShape.x + 0.5);
+  // Boxes and shadows share one distance (both sides of a branch are paid for anyway).
+  float box = RoundedBox(vLocal, vShape.yz, vShape.w);
   if (kind == 1) {
-    a = Coverage(RoundedBox(vLocal, vShape.yz, vShape.w));
+    a = Coverage(box);
   } else if (kind == 2) {
     a = Coverage(Ellipse(vLocal, vShape.yz));
-  } else if (kind == 3) {
-    float d = texture(uAtlas, vLocal).r;
-    float w = max(fwidth(d), 1e-4) * 0.75 + vExtra.y;
-    float edge = 0.5 - vShape.y;
-    a = smoothstep(edge - w, edge + w, d);
   } else if (kind == 4) {
     float blur = max(vExtra.y, 1e-3);
-    a = 1.0 - smoothstep(-blur, blur, RoundedBox(vLocal, vShape.yz, vShape.w));
+    a = 1.0 - smoothstep(-blur, blur, box);
   }
-  if (kind != 3 && vExtra.x < 1.0) {
+#ifdef RADIAL_FILL
+  if (vExtra.x < 1.0) {
     // A radial fill shows the part swept clockwise from the top.
     float angle = atan(vLocal.x, vLocal.y);
     if (angle < 0.0) angle += kTau;
     if (angle > vExtra.x * kTau) a = 0.0;
   }
+#endif
+#endif
   fragColor = vec4(vColor.rgb, vColor.a * a);
   if (fragColor.a <= 0.002) discard;
 }

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <string>
 
 #include "engine/render/Font.h"
 #include "engine/render/Shaders.h"
@@ -19,8 +20,16 @@ void UiBatch::Push(const glm::mat4& localToClip, float x, float y, float localX,
                        {extra[0], extra[1]}});
 }
 
+void UiBatch::BeginQuad(UiStyle style) {
+  if (runs_.empty() || runs_.back().style != style) runs_.push_back({style, vertices_.size(), 0});
+  runs_.back().count += 6;
+}
+
 void UiBatch::Add(const glm::mat4& localToClip, const UiQuad& q) {
   if (q.area.width <= 0.0f || q.area.height <= 0.0f || q.color.a <= 0.0f) return;
+  BeginQuad(q.shape == UiShape::Text ? UiStyle::Text
+            : q.radialFill < 1.0f    ? UiStyle::RadialShapes
+                                     : UiStyle::Shapes);
   const float color[4] = {q.color.r, q.color.g, q.color.b, q.color.a};
   const float shape[4] = {static_cast<float>(q.shape), q.halfSize.x, q.halfSize.y, q.radius};
   const float extra[2] = {q.radialFill, q.softness};
@@ -40,6 +49,7 @@ void UiBatch::Add(const glm::mat4& localToClip, const UiQuad& q) {
 void UiBatch::AddGlyph(const glm::mat4& localToClip, const GlyphQuad& g, Color c, float thicken,
                        float softness) {
   if (c.a <= 0.0f) return;
+  BeginQuad(UiStyle::Text);
   const float color[4] = {c.r, c.g, c.b, c.a};
   const float shape[4] = {static_cast<float>(UiShape::Text), thicken, 0.0f, 0.0f};
   const float extra[2] = {1.0f, softness};
@@ -53,7 +63,15 @@ void UiBatch::AddGlyph(const glm::mat4& localToClip, const GlyphQuad& g, Color c
 }
 
 bool UiBatchRenderer::Init(const Font* font, std::string& error) {
-  if (!program_.Build("ui", Shaders::kUiVertex, Shaders::kUiFragment, error)) return false;
+  const std::string text = Shaders::WithDefine(Shaders::kUiFragment, "TEXT");
+  const std::string shapes = Shaders::WithDefine(Shaders::kUiFragment, "SHAPES");
+  const std::string radial = Shaders::WithDefine(shapes.c_str(), "RADIAL_FILL");
+  const char* fragments[kUiStyleCount] = {text.c_str(), shapes.c_str(), radial.c_str()};
+  const char* names[kUiStyleCount] = {"ui text", "ui shapes", "ui radial shapes"};
+  for (int style = 0; style < kUiStyleCount; ++style) {
+    if (!programs_[style].Build(names[style], Shaders::kUiVertex, fragments[style], error))
+      return false;
+  }
   vao_ = MakeVertexArray();
   vbo_ = MakeBuffer();
   glBindVertexArray(vao_.id());
@@ -83,8 +101,10 @@ bool UiBatchRenderer::Init(const Font* font, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glUseProgram(program_.id());
-  glUniform1i(program_.Uniform("uAtlas"), 0);
+  for (const GlProgram& program : programs_) {
+    glUseProgram(program.id());
+    glUniform1i(program.Uniform("uAtlas"), 0);
+  }
   glUseProgram(0);
   return true;
 }
@@ -100,16 +120,20 @@ int UiBatchRenderer::Draw(const UiBatch& batch) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
-  glUseProgram(program_.id());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_.id());
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(vao_.id());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  int calls = 0;
+  for (const UiRun& run : batch.runs()) {
+    glUseProgram(programs_[static_cast<int>(run.style)].id());
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    ++calls;
+  }
   glBindVertexArray(0);
-  return 1;
+  return calls;
 }
 
 glm::mat4 ScreenPixelsToClip(Vector2 screenSize) {

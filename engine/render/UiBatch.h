@@ -40,25 +40,45 @@ struct UiQuad {
   float softness = 0.0f;
 };
 
+// Which build of the UI shader draws a quad: glyphs, the other shapes, or shapes with a partly
+// swept radial fill (the dearest per pixel).
+enum class UiStyle { Text = 0, Shapes = 1, RadialShapes = 2 };
+constexpr int kUiStyleCount = 3;
+
+// Consecutive vertices of a batch drawn with one style.
+struct UiRun {
+  UiStyle style;
+  std::size_t first;
+  std::size_t count;
+};
+
 // The vertices of UI quads and glyphs in drawing order, already in clip space: screen panels
 // map their local space through the canvas to the screen, world panels and labels through the
 // camera. Two triangles per quad, no index buffer. Keeps its capacity between frames.
 class UiBatch {
  public:
-  void Clear() { vertices_.clear(); }
+  void Clear() {
+    vertices_.clear();
+    runs_.clear();
+  }
   void Add(const glm::mat4& localToClip, const UiQuad& quad);
   // `thicken` moves the glyph edge outwards (field units, 0.5 = the whole spread).
   void AddGlyph(const glm::mat4& localToClip, const GlyphQuad& glyph, Color color,
                 float thicken = 0.0f, float softness = 0.0f);
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
+  // The vertices in drawing order, cut where the style changes.
+  const std::vector<UiRun>& runs() const { return runs_; }
   bool empty() const { return vertices_.empty(); }
 
  private:
+  // Six vertices about to be pushed in `style`.
+  void BeginQuad(UiStyle style);
   void Push(const glm::mat4& localToClip, float x, float y, float localX, float localY,
             const float color[4], const float shape[4], const float extra[2]);
 
   std::vector<UiVertex> vertices_;
+  std::vector<UiRun> runs_;
 };
 
 // Draws UI batches with the font's atlas. Needs a current GL context for its whole life.
@@ -70,7 +90,7 @@ class UiBatchRenderer {
   int Draw(const UiBatch& batch);
 
  private:
-  GlProgram program_;
+  GlProgram programs_[kUiStyleCount];
   GlVertexArray vao_;
   GlBuffer vbo_;
   GlTexture atlas_;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/fx/MeshRenderer.h"
 #include "engine/fx/MotionBlur.h"
+#include "engine/fx/ParticleEffect.h"
 #include "engine/fx/TrailEffect.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -463,6 +464,46 @@ TEST_F(SimpleSceneTest, TrailsRibbonBehindWhatMoves) {
   const Vector2 tail = ScreenOf({-2.8f, 0, 6});
   const Color t = picture.At(static_cast<int>(tail.x), static_cast<int>(tail.y));
   EXPECT_LT(t.r - t.g, c.r - c.g);
+}
+
+// A soft round puff is solid to a third of its radius and fades out to its rim.
+TEST_F(SimpleSceneTest, APuffFadesFromItsCoreToItsRim) {
+  Build({0, 0, 40});
+  box->SetEnabled(false);
+  // Every particle drawn, the one puff among them.
+  session->world().Service<RenderSettings>()->effectsDensity = 1.0f;
+  ParticleEffect& puff = session->world().CreateObject("Puff").AddComponent<ParticleEffect>();
+  puff.transform().SetPosition({0, 0, 10});
+  puff.kind = "burst";
+  puff.emissionRate = 0.0f;
+  puff.burstCount = 1;
+  puff.startSpeed = 0.0f;
+  puff.startSize = 4.0f;
+  puff.lifetime = 1.2f;
+  puff.startColor = {1.0f, 0.0f, 0.0f, 1.0f};
+  // Started again, so that it opens with its burst of one.
+  puff.Stop();
+  puff.Play();
+  // A tenth of a second in, the puff has faded in to 1 - 1/12 of its colour.
+  for (int i = 0; i < 6; ++i)
+    session->Step(1.0f / 60.0f);
+  const PixelImage picture = session->Capture();
+  constexpr float kFadedIn = 1.0f - 1.0f / 12.0f;
+  struct Case {
+    float radius;  // a share of the puff's half size
+    float cover;   // how much of the puff's colour shows there
+  };
+  // 1 - smoothstep(0.35, 1, radius) of the faded-in colour.
+  const Case cases[] = {
+      {0.0f, kFadedIn}, {0.3f, kFadedIn}, {0.6f, 0.61f}, {0.8f, 0.21f}, {0.9f, 0.06f}};
+  for (const Case& c : cases) {
+    const Vector2 at = ScreenOf({2.0f * c.radius, 0, 10});
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    // Green is what the red puff takes away from the sky.
+    const float sky = SkyAt(x, y).g;
+    const float cover = (sky - picture.At(x, y).g) / sky;
+    EXPECT_NEAR(cover, c.cover, 0.05f) << "at " << c.radius << " of the radius";
+  }
 }
 
 }  // namespace

@@ -154,6 +154,54 @@ TEST_F(RenderUiTest, FillAmountsShowTheFilledPartOnly) {
   }
 }
 
+// Panels, sweeps and letters are drawn by different shaders; whichever is made later still lies
+// on top.
+TEST_F(RenderUiTest, LaterElementsCoverEarlierOnesWhateverTheirShape) {
+  struct Case {
+    const char* what;
+    bool textFirst;
+    float panelFill;
+    bool textShows;
+  };
+  const Case cases[] = {
+      {"a panel over a text", true, 1.0f, false},
+      {"a text over a panel", false, 1.0f, true},
+      {"a half radial sweep over a text", true, 0.5f, false},
+      {"a text over a half radial sweep", false, 0.5f, true},
+  };
+  // The text stands in the panel's right half, which a half sweep covers.
+  const Rect panelArea{140, 560, 800, 800};
+  const Rect textArea{560, 860, 360, 200};
+  const Rect textPixels{textArea.x * 0.5f, 960 - (textArea.y + textArea.height) * 0.5f,
+                        textArea.width * 0.5f, textArea.height * 0.5f};
+  const auto white = [](Color c) { return Luma(c) > 0.9f; };
+  int round = 0;
+  for (const Case& c : cases) {
+    const std::string suffix = std::to_string(round++);
+    const auto makeText = [&] {
+      Text& text = MakeElement("Text" + suffix, *canvas, textArea).AddComponent<Text>();
+      text.text = "WW";
+      text.fontSize = 160;
+      text.alignment = TextAnchor::MiddleCenter;
+      text.color = Color::white;
+      return &text.gameObject();
+    };
+    GameObject* text = c.textFirst ? makeText() : nullptr;
+    Image& panel = MakeImage("Panel" + suffix, panelArea, kOrange);
+    panel.fillMethod = FillMethod::Radial360;
+    panel.SetFillAmount(c.panelFill);
+    if (!text) text = makeText();
+    const int letters = CountPixels(Frames(1), textPixels, white);
+    if (c.textShows) {
+      EXPECT_GT(letters, 100) << c.what;
+    } else {
+      EXPECT_EQ(letters, 0) << c.what;
+    }
+    text->SetActive(false);
+    panel.gameObject().SetActive(false);
+  }
+}
+
 TEST_F(RenderUiTest, SpriteNamesPickRoundedShapes) {
   struct Case {
     const char* sprite;
