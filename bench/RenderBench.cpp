@@ -20,16 +20,20 @@
 #include "engine/app/PlaySession.h"
 #include "engine/app/ProceduralSounds.h"
 #include "engine/render/Renderer.h"
+#include "game/flow/GameCanvasControl.h"
 
 namespace {
 
 constexpr std::int64_t kWarmUpFrames = 300;
+// How long a scene may take to be ready (the race to start, say) before the warm-up begins.
+constexpr std::int64_t kMostFramesToReady = 1200;
 
 // Opens an offscreen window and a play session at 540 x 960 with the quality level of the
-// benchmark's argument, lets `load` fill it, warms up, then measures whole frames with drawing.
-// `beforeFrame` runs before each step (a finger on the screen, say).
-template <class Load, class BeforeFrame>
-void MeasureFrames(benchmark::State& state, Load load, BeforeFrame beforeFrame) {
+// benchmark's argument, lets `load` fill it, steps it until `ready` says so, warms up, then
+// measures whole frames with drawing. `beforeFrame` runs before each step (a finger on the
+// screen, say).
+template <class Load, class BeforeFrame, class Ready>
+void MeasureFrames(benchmark::State& state, Load load, BeforeFrame beforeFrame, Ready ready) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   engine::WindowOptions windowOptions;
   windowOptions.visible = false;
@@ -57,7 +61,15 @@ void MeasureFrames(benchmark::State& state, Load load, BeforeFrame beforeFrame) 
     // blur's first frame), so uploads, pools, buffers and the driver's compiled shaders reach
     // their working set.
     std::int64_t frames = 0;
-    for (; frames < kWarmUpFrames; ++frames) {
+    for (; !ready() && frames < kMostFramesToReady; ++frames) {
+      beforeFrame(play, frames);
+      play.Step(1.0f / 60.0f);
+    }
+    if (!ready()) {
+      state.SkipWithError("the scene never got ready to measure");
+      return;
+    }
+    for (const std::int64_t readyAt = frames; frames < readyAt + kWarmUpFrames; ++frames) {
       beforeFrame(play, frames);
       play.Step(1.0f / 60.0f);
     }
@@ -84,7 +96,7 @@ void BM_DrawShowcaseFrame(benchmark::State& state) {
       [](engine::PlaySession& play, std::string& error) {
         return play.LoadScene(TOBOGGAN_SHOWCASE_SCENE, error);
       },
-      [](engine::PlaySession&, std::int64_t) {});
+      [](engine::PlaySession&, std::int64_t) {}, [] { return true; });
 }
 BENCHMARK(BM_DrawShowcaseFrame)
     ->Arg(engine::RenderSettings::kLow)
@@ -94,8 +106,10 @@ BENCHMARK(BM_DrawShowcaseFrame)
     ->UseRealTime();
 
 // The race as a player sees it: six cars, the track with its paint, scenery, effects, labels and
-// the HUD, with a finger down from the first frame that slowly drags left and right.
+// the HUD, with a finger that touches down once the match-making screen has gone (a tap while it
+// covers the race goes nowhere) and then slowly drags left and right. Measured once the race runs.
 void BM_DrawRaceFrame(benchmark::State& state) {
+  bool down = false;
   MeasureFrames(
       state,
       [](engine::PlaySession& play, std::string& error) {
@@ -103,11 +117,20 @@ void BM_DrawRaceFrame(benchmark::State& state) {
         engine::ProceduralSounds::RegisterClips(play.runtime().audio().library());
         return play.LoadScene("Gameplay", error);
       },
-      [](engine::PlaySession& play, std::int64_t frame) {
+      [&down](engine::PlaySession& play, std::int64_t frame) {
+        // The scene settles and the match-making screen comes up in the first frames.
+        constexpr std::int64_t kSettleFrames = 30;
+        const game::GameCanvasControl* canvas = game::GameCanvasControl::Instance.get();
+        if (frame < kSettleFrames || !canvas || canvas->isOnMultiplayerScreen) return;
         const float phase = static_cast<float>(frame % 480) / 240.0f;
         const float x = 220.0f + 100.0f * (phase < 1.0f ? phase : 2.0f - phase);
-        play.runtime().input().Push(
-            frame == 30 ? engine::PointerEvent::Down : engine::PointerEvent::Move, {x, 480});
+        play.runtime().input().Push(down ? engine::PointerEvent::Move : engine::PointerEvent::Down,
+                                    {x, 480});
+        down = true;
+      },
+      [] {
+        const game::GameCanvasControl* canvas = game::GameCanvasControl::Instance.get();
+        return canvas && canvas->gameState == game::GameState::LevelStarted;
       });
 }
 // Fifteen seconds of racing after the warm-up, well before the finish.
