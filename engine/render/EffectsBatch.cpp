@@ -36,6 +36,13 @@ ParticleLook LookOfParticles(const std::string& kind) {
   return {false, false, 1.2f};
 }
 
+EffectsBatch::EffectsBatch() {
+  constexpr std::size_t kBlendedRoom = 8192;
+  constexpr std::size_t kGlowingRoom = 4096;
+  blended_.reserve(kBlendedRoom);
+  glowing_.reserve(kGlowingRoom);
+}
+
 void EffectsBatch::Clear() {
   blended_.clear();
   glowing_.clear();

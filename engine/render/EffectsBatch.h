@@ -38,6 +38,9 @@ struct EffectVertex {
 // frames.
 class EffectsBatch {
  public:
+  // Starts with room for a busy race's effects (six cars' trails and bursts peak near 2600
+  // blended and 800 glowing vertices), so the first crowded frame does not allocate.
+  EffectsBatch();
   void Clear();
   // Adds the live particles of one effect (not those below it). `density` 0..1 keeps that share
   // of them, always the same ones, so lower quality thins an effect without flicker.
