@@ -1,6 +1,5 @@
 #include "engine/fx/MeshCellCache.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -29,59 +28,25 @@ std::size_t BytesOf(const MeshData& mesh) {
 }  // namespace
 
 MeshCellCache::MeshCellCache(std::size_t maxEntries, std::size_t maxBytes)
-    : maxEntries_(maxEntries), maxBytes_(maxBytes) {}
+    : kept_(maxEntries, maxBytes) {}
 
 std::shared_ptr<const MeshCellCache::Pieces> MeshCellCache::Get(const MeshData& mesh,
                                                                 float cellSize) {
-  {
-    const std::lock_guard lock(mutex_);
-    for (Entry& entry : entries_) {
-      if (std::bit_cast<std::uint32_t>(entry.cellSize) != std::bit_cast<std::uint32_t>(cellSize) ||
-          !SameMesh(entry.source, mesh))
-        continue;
-      entry.lastUse = ++clock_;
-      ++hits_;
-      return entry.pieces;
-    }
-  }
-  // Cut outside the lock: a long mesh takes a while.
+  if (auto kept = kept_.Find([&](const Source& source) {
+        return std::bit_cast<std::uint32_t>(source.cellSize) ==
+                   std::bit_cast<std::uint32_t>(cellSize) &&
+               SameMesh(source.mesh, mesh);
+      }))
+    return kept;
+  // Cut outside the cache's lock: a long mesh takes a while.
   auto pieces = std::make_shared<Pieces>();
   std::size_t bytes = BytesOf(mesh);
   for (MeshData& piece : MeshPieces::SplitIntoCells(mesh, cellSize)) {
     bytes += BytesOf(piece);
     pieces->push_back(std::make_shared<const MeshData>(std::move(piece)));
   }
-  const std::lock_guard lock(mutex_);
-  if (maxEntries_ == 0 || bytes > maxBytes_) return pieces;
-  EvictBeyond(maxEntries_ - 1, maxBytes_ - bytes);
-  entries_.push_back(Entry{mesh, cellSize, bytes, ++clock_, pieces});
-  bytes_ += bytes;
+  kept_.Keep(Source{mesh, cellSize}, pieces, bytes);
   return pieces;
-}
-
-void MeshCellCache::EvictBeyond(std::size_t entries, std::size_t bytes) {
-  while (!entries_.empty() && (entries_.size() > entries || bytes_ > bytes)) {
-    const auto oldest =
-        std::min_element(entries_.begin(), entries_.end(),
-                         [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-    bytes_ -= oldest->bytes;
-    entries_.erase(oldest);
-  }
-}
-
-std::size_t MeshCellCache::entries() const {
-  const std::lock_guard lock(mutex_);
-  return entries_.size();
-}
-
-std::size_t MeshCellCache::bytes() const {
-  const std::lock_guard lock(mutex_);
-  return bytes_;
-}
-
-std::uint64_t MeshCellCache::hits() const {
-  const std::lock_guard lock(mutex_);
-  return hits_;
 }
 
 MeshCellCache& MeshCellCache::Shared() {

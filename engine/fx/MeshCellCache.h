@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "engine/core/BoundedCache.h"
 #include "engine/core/MeshData.h"
 
 namespace engine {
@@ -30,31 +30,20 @@ class MeshCellCache {
   // the bounds).
   std::shared_ptr<const Pieces> Get(const MeshData& mesh, float cellSize);
 
-  std::size_t entries() const;
-  std::size_t bytes() const;
-  std::uint64_t hits() const;
+  std::size_t entries() const { return kept_.entries(); }
+  std::size_t bytes() const { return kept_.bytes(); }
+  std::uint64_t hits() const { return kept_.hits(); }
 
   // The cache of the whole program.
   static MeshCellCache& Shared();
 
  private:
-  struct Entry {
-    MeshData source;
+  struct Source {
+    MeshData mesh;
     float cellSize;
-    std::size_t bytes;
-    std::uint64_t lastUse;
-    std::shared_ptr<const Pieces> pieces;
   };
 
-  void EvictBeyond(std::size_t entries, std::size_t bytes);
-
-  const std::size_t maxEntries_;
-  const std::size_t maxBytes_;
-  mutable std::mutex mutex_;
-  std::vector<Entry> entries_;
-  std::size_t bytes_ = 0;
-  std::uint64_t clock_ = 0;
-  std::uint64_t hits_ = 0;
+  BoundedCache<Source, Pieces> kept_;
 };
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/path/VertexPathCache.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -21,57 +20,22 @@ bool SameBits(std::span<const Vector3> a, std::span<const Vector3> b) {
 }  // namespace
 
 VertexPathCache::VertexPathCache(std::size_t maxEntries, std::size_t maxBytes)
-    : maxEntries_(maxEntries), maxBytes_(maxBytes) {}
+    : kept_(maxEntries, maxBytes) {}
 
 std::shared_ptr<const VertexPath> VertexPathCache::Get(const BezierPath& bezier, float spacing,
                                                        int accuracy) {
-  const std::span<const Vector3> source = bezier.points();
-  {
-    const std::lock_guard lock(mutex_);
-    for (Entry& entry : entries_) {
-      if (std::bit_cast<std::uint32_t>(entry.spacing) != std::bit_cast<std::uint32_t>(spacing) ||
-          entry.accuracy != accuracy || !SameBits(entry.source, source))
-        continue;
-      entry.lastUse = ++clock_;
-      ++hits_;
-      return entry.path;
-    }
-  }
-  // Built outside the lock: sampling a long path takes a while.
+  const std::span<const Vector3> points = bezier.points();
+  if (auto kept = kept_.Find([&](const Source& source) {
+        return std::bit_cast<std::uint32_t>(source.spacing) ==
+                   std::bit_cast<std::uint32_t>(spacing) &&
+               source.accuracy == accuracy && SameBits(source.points, points);
+      }))
+    return kept;
+  // Built outside the cache's lock: sampling a long path takes a while.
   auto path = std::make_shared<const VertexPath>(bezier, spacing, accuracy);
-  const std::size_t bytes = path->MemoryBytes() + source.size_bytes();
-  const std::lock_guard lock(mutex_);
-  if (maxEntries_ == 0 || bytes > maxBytes_) return path;
-  EvictBeyond(maxEntries_ - 1, maxBytes_ - bytes);
-  entries_.push_back(Entry{std::vector<Vector3>(source.begin(), source.end()), spacing, accuracy,
-                           bytes, ++clock_, path});
-  bytes_ += bytes;
+  kept_.Keep(Source{std::vector<Vector3>(points.begin(), points.end()), spacing, accuracy}, path,
+             path->MemoryBytes() + points.size_bytes());
   return path;
-}
-
-void VertexPathCache::EvictBeyond(std::size_t entries, std::size_t bytes) {
-  while (!entries_.empty() && (entries_.size() > entries || bytes_ > bytes)) {
-    const auto oldest =
-        std::min_element(entries_.begin(), entries_.end(),
-                         [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-    bytes_ -= oldest->bytes;
-    entries_.erase(oldest);
-  }
-}
-
-std::size_t VertexPathCache::entries() const {
-  const std::lock_guard lock(mutex_);
-  return entries_.size();
-}
-
-std::size_t VertexPathCache::bytes() const {
-  const std::lock_guard lock(mutex_);
-  return bytes_;
-}
-
-std::uint64_t VertexPathCache::hits() const {
-  const std::lock_guard lock(mutex_);
-  return hits_;
 }
 
 VertexPathCache& VertexPathCache::Shared() {

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "engine/core/BoundedCache.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -31,32 +31,21 @@ class VertexPathCache {
   // the bounds).
   std::shared_ptr<const VertexPath> Get(const BezierPath& bezier, float spacing, int accuracy);
 
-  std::size_t entries() const;
-  std::size_t bytes() const;
-  std::uint64_t hits() const;
+  std::size_t entries() const { return kept_.entries(); }
+  std::size_t bytes() const { return kept_.bytes(); }
+  std::uint64_t hits() const { return kept_.hits(); }
 
   // The cache of the whole program.
   static VertexPathCache& Shared();
 
  private:
-  struct Entry {
-    std::vector<Vector3> source;  // the Bezier points
+  struct Source {
+    std::vector<Vector3> points;  // the Bezier points
     float spacing;
     int accuracy;
-    std::size_t bytes;
-    std::uint64_t lastUse;
-    std::shared_ptr<const VertexPath> path;
   };
 
-  void EvictBeyond(std::size_t entries, std::size_t bytes);
-
-  const std::size_t maxEntries_;
-  const std::size_t maxBytes_;
-  mutable std::mutex mutex_;
-  std::vector<Entry> entries_;
-  std::size_t bytes_ = 0;
-  std::uint64_t clock_ = 0;
-  std::uint64_t hits_ = 0;
+  BoundedCache<Source, VertexPath> kept_;
 };
 
 }  // namespace engine

@@ -40,36 +40,27 @@ bool SameTriangles(const MeshData& a, const MeshData& b) {
 }  // namespace
 
 MeshTreeCache::MeshTreeCache(std::size_t maxEntries, std::size_t maxBytes)
-    : maxEntries_(maxEntries), maxBytes_(maxBytes) {}
+    : kept_(maxEntries, maxBytes) {}
 
 MeshTreeCache::~MeshTreeCache() = default;
 
 std::shared_ptr<const MeshTreeCache::Tree> MeshTreeCache::Get(
     const std::shared_ptr<const MeshData>& mesh) {
-  {
-    const std::lock_guard lock(mutex_);
-    for (Entry& entry : entries_) {
-      if (!SameTriangles(*entry.tree->mesh, *mesh)) continue;
-      entry.lastUse = ++clock_;
-      ++hits_;
-      return entry.tree;
-    }
-  }
-  // Built outside the lock: a large mesh takes a while. The tree keeps a copy of the triangles, so
-  // the caller's mesh may change or go without touching it.
+  if (auto kept = kept_.Find([&](const std::shared_ptr<const MeshData>& source) {
+        return SameTriangles(*source, *mesh);
+      }))
+    return kept;
+  // Built outside the cache's lock: a large mesh takes a while. The tree keeps a copy of the
+  // triangles, so the caller's mesh may change or go without touching it.
+  auto copy = std::make_shared<const MeshData>(MeshData{mesh->vertices, mesh->indices, {}});
   std::size_t bytes = 0;
-  std::shared_ptr<Tree> tree =
-      Build(std::make_shared<const MeshData>(MeshData{mesh->vertices, mesh->indices, {}}), bytes);
-  const std::lock_guard lock(mutex_);
-  if (maxEntries_ == 0 || bytes > maxBytes_) return tree;
-  EvictBeyond(maxEntries_ - 1, maxBytes_ - bytes);
-  entries_.push_back(Entry{tree, bytes, ++clock_});
-  bytes_ += bytes;
+  std::shared_ptr<const Tree> tree = Build(copy, bytes);
+  kept_.Keep(std::move(copy), tree, bytes);
   return tree;
 }
 
-std::shared_ptr<MeshTreeCache::Tree> MeshTreeCache::Build(std::shared_ptr<const MeshData> mesh,
-                                                          std::size_t& bytes) {
+std::shared_ptr<const MeshTreeCache::Tree> MeshTreeCache::Build(
+    std::shared_ptr<const MeshData> mesh, std::size_t& bytes) {
   auto tree = std::make_shared<Tree>();
   tree->mesh = std::move(mesh);
   const MeshData& data = *tree->mesh;
@@ -90,31 +81,6 @@ std::shared_ptr<MeshTreeCache::Tree> MeshTreeCache::Build(std::shared_ptr<const 
           tree->shape->getOptimizedBvh()->calculateSerializeBufferSize() +
           (tree->rayGrid ? tree->rayGrid->bytes() : 0);
   return tree;
-}
-
-void MeshTreeCache::EvictBeyond(std::size_t entries, std::size_t bytes) {
-  while (!entries_.empty() && (entries_.size() > entries || bytes_ > bytes)) {
-    const auto oldest =
-        std::min_element(entries_.begin(), entries_.end(),
-                         [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-    bytes_ -= oldest->bytes;
-    entries_.erase(oldest);
-  }
-}
-
-std::size_t MeshTreeCache::entries() const {
-  const std::lock_guard lock(mutex_);
-  return entries_.size();
-}
-
-std::size_t MeshTreeCache::bytes() const {
-  const std::lock_guard lock(mutex_);
-  return bytes_;
-}
-
-std::uint64_t MeshTreeCache::hits() const {
-  const std::lock_guard lock(mutex_);
-  return hits_;
 }
 
 MeshTreeCache& MeshTreeCache::Shared() {

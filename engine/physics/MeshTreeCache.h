@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "engine/core/BoundedCache.h"
 #include "engine/core/MeshData.h"
 
 class btBvhTriangleMeshShape;
@@ -43,30 +43,19 @@ class MeshTreeCache {
   static btBvhTriangleMeshShape& ShapeOf(const Tree& tree);
   static const MeshRayGrid* RayGridOf(const Tree& tree);
 
-  std::size_t entries() const;
-  std::size_t bytes() const;
-  std::uint64_t hits() const;
+  std::size_t entries() const { return kept_.entries(); }
+  std::size_t bytes() const { return kept_.bytes(); }
+  std::uint64_t hits() const { return kept_.hits(); }
 
   // The cache of the whole program.
   static MeshTreeCache& Shared();
 
  private:
-  struct Entry {
-    std::shared_ptr<Tree> tree;
-    std::size_t bytes;
-    std::uint64_t lastUse;
-  };
+  static std::shared_ptr<const Tree> Build(std::shared_ptr<const MeshData> mesh,
+                                           std::size_t& bytes);
 
-  static std::shared_ptr<Tree> Build(std::shared_ptr<const MeshData> mesh, std::size_t& bytes);
-  void EvictBeyond(std::size_t entries, std::size_t bytes);
-
-  const std::size_t maxEntries_;
-  const std::size_t maxBytes_;
-  mutable std::mutex mutex_;
-  std::vector<Entry> entries_;
-  std::size_t bytes_ = 0;
-  std::uint64_t clock_ = 0;
-  std::uint64_t hits_ = 0;
+  // Each tree kept under the copy of the mesh it was built over.
+  BoundedCache<std::shared_ptr<const MeshData>, Tree> kept_;
 };
 
 }  // namespace engine::physics_detail

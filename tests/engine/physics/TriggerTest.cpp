@@ -95,7 +95,29 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Body.OnTriggerExit(Trigger)", "Car.OnTriggerExit(Trigger)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A kinematic car parked inside a trigger, taken out of the simulation and brought back.
+// A kinematic car parked inside a static trigger, both listened to, its entry heard and set
+// aside.
+class ParkedCarTest : public PhysicsTest {
+ protected:
+  void Park() {
+    trigger = &Box("Trigger", Vector3::zero, {2, 2, 2}, true);
+    car = &Build("Car", Vector3::zero, [](GameObject& o) {
+      AddBody(o, true);
+      o.AddComponent<BoxCollider>();
+    });
+    Listen(*trigger);
+    Listen(*car);
+    Steps(2);
+    ASSERT_THAT(Lines(heard),
+                ElementsAre("Trigger.OnTriggerEnter(Car)", "Car.OnTriggerEnter(Trigger)"));
+    heard.clear();
+  }
+
+  GameObject* trigger = nullptr;
+  GameObject* car = nullptr;
+};
+
+// The parked car taken out of the simulation and brought back.
 struct LeaveCase {
   const char* name;
   std::function<void(GameObject& car)> leave;
@@ -103,26 +125,16 @@ struct LeaveCase {
 };
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
-class TriggerLeave : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase> {};
+class TriggerLeave : public ParkedCarTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(TriggerLeave, EndsTheOverlapSilentlyAndStartsAfreshOnReturn) {
-  GameObject& trigger = Box("Trigger", Vector3::zero, {2, 2, 2}, true);
-  GameObject& car = Build("Car", Vector3::zero, [](GameObject& o) {
-    AddBody(o, true);
-    o.AddComponent<BoxCollider>();
-  });
-  Listen(trigger);
-  Listen(car);
-  Steps(2);
-  ASSERT_THAT(Lines(heard),
-              ElementsAre("Trigger.OnTriggerEnter(Car)", "Car.OnTriggerEnter(Trigger)"));
-  heard.clear();
+  ASSERT_NO_FATAL_FAILURE(Park());
 
-  GetParam().leave(car);
+  GetParam().leave(*car);
   Steps(3);
   EXPECT_THAT(Lines(heard), IsEmpty()) << "leaving the simulation sends no exit to either side";
 
-  GetParam().comeBack(car);
+  GetParam().comeBack(*car);
   Steps(3);
   EXPECT_THAT(Lines(heard),
               ElementsAre("Trigger.OnTriggerEnter(Car)", "Car.OnTriggerEnter(Trigger)"));
@@ -385,8 +397,8 @@ TEST_F(PhysicsTest, ShrinkingATriggerAroundACarEndsTheOverlap) {
               ElementsAre("Trigger.OnTriggerEnter(Car)", "Trigger.OnTriggerExit(Car)"));
 }
 
-// A kinematic car parked inside a static trigger, left still for a while, then changed one way.
-// Pairs of still objects are not tested again; any change must be caught.
+// The parked car left still for a while, then changed one way. Pairs of still objects are not
+// tested again; any change must be caught.
 struct ParkedCase {
   const char* name;
   std::function<void(GameObject& car, GameObject& trigger)> change;
@@ -394,24 +406,14 @@ struct ParkedCase {
 };
 void PrintTo(const ParkedCase& c, std::ostream* os) { *os << c.name; }
 
-class TriggerParked : public PhysicsTest, public ::testing::WithParamInterface<ParkedCase> {};
+class TriggerParked : public ParkedCarTest, public ::testing::WithParamInterface<ParkedCase> {};
 
 TEST_P(TriggerParked, HearsNothingWhileStillAndTheExitOfAnyChange) {
-  GameObject& trigger = Box("Trigger", Vector3::zero, {2, 2, 2}, true);
-  GameObject& car = Build("Car", Vector3::zero, [](GameObject& o) {
-    AddBody(o, true);
-    o.AddComponent<BoxCollider>();
-  });
-  Listen(trigger);
-  Listen(car);
-  Steps(2);
-  ASSERT_THAT(Lines(heard),
-              ElementsAre("Trigger.OnTriggerEnter(Car)", "Car.OnTriggerEnter(Trigger)"));
-  heard.clear();
+  ASSERT_NO_FATAL_FAILURE(Park());
   Steps(20);
   ASSERT_THAT(Lines(heard), IsEmpty()) << "a parked car stays inside";
 
-  GetParam().change(car, trigger);
+  GetParam().change(*car, *trigger);
   Steps(2);
   EXPECT_EQ(Lines(heard), GetParam().expected);
 }
