@@ -65,8 +65,8 @@ std::string Describe(const Collider& collider) {
 }
 
 // Bullet refreshes the broadphase bounds of every object on every step, the static ones too.
-// Objects the solver does not move, whose bounds are where the broadphase already has them, are
-// left alone here; the pairs found are the same.
+// Colliders not placed anew since the last step keep the bounds it gave them; the pairs found are
+// the same.
 class SparingDynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -78,7 +78,6 @@ class SparingDynamicsWorld final : public btDiscreteDynamicsWorld {
       if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
       // A collider not placed since the last step still has the bounds that step gave it.
       if (pairs.Unplaced(*object)) continue;
-      if (object->isStaticOrKinematicObject() && BoundsUnchanged(*object)) continue;
       updateSingleAabb(object);
     }
   }
@@ -124,20 +123,6 @@ class SparingDynamicsWorld final : public btDiscreteDynamicsWorld {
   btScalar kinematicStep_ = 0;
   // The kinematic objects whose velocity this step's solver needs, kept for its capacity.
   std::vector<btRigidBody*> moving_;
-
-  // The bounds as updateSingleAabb would set them, against those the broadphase holds.
-  static bool BoundsUnchanged(const btCollisionObject& object) {
-    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    if (!proxy) return false;
-    btVector3 lo;
-    btVector3 hi;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
-                              gContactBreakingThreshold);
-    lo -= threshold;
-    hi += threshold;
-    return lo == proxy->m_aabbMin && hi == proxy->m_aabbMax;
-  }
 };
 
 }  // namespace
