@@ -7,9 +7,11 @@
 
 #include <SDL.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -27,6 +29,14 @@ namespace {
 constexpr std::int64_t kWarmUpFrames = 300;
 // How long a scene may take to be ready (the race to start, say) before the warm-up begins.
 constexpr std::int64_t kMostFramesToReady = 1200;
+
+// User and system time of every thread of the process so far.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Opens an offscreen window and a play session at 540 x 960 with the quality level of the
 // benchmark's argument, lets `load` fill it, steps it until `ready` says so, warms up, then
@@ -75,15 +85,22 @@ void MeasureFrames(benchmark::State& state, Load load, BeforeFrame beforeFrame, 
     }
     glFinish();
 
+    const double processSecondsBefore = ProcessCpuSeconds();
     bench::StepCountingAllocations(state, "allocs_per_frame", [&] {
       beforeFrame(play, frames++);
       play.Step(1.0f / 60.0f);
       glFinish();  // count the rasterising too, not only the issuing
     });
+    // Every thread's time, the rasteriser's among them: steadier than the frame rate on a shared
+    // machine, and the frame's time on one core.
+    state.counters["process_cpu_ms_per_frame"] =
+        1000.0 * (ProcessCpuSeconds() - processSecondsBefore) /
+        static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = play.renderer().stats().drawCalls;
     state.counters["triangles"] = play.renderer().stats().triangles;
+    state.counters["shadow_casters"] = play.renderer().stats().shadowCasters;
     state.SetLabel(window->glDescription());
   }
   std::error_code ignored;

@@ -224,7 +224,13 @@ bool ShadowMap::Ensure(int size) {
     return false;
   }
   size_ = size;
+  slicesUsed_ = 0;
   return true;
+}
+
+int ShadowMap::NextSlice(int slices) {
+  if (slicesUsed_ >= slices) slicesUsed_ = 0;
+  return slicesUsed_++;
 }
 
 void ShadowMap::Bind() const {

@@ -120,11 +120,16 @@ class ShadowMap {
   int size() const { return size_; }
   unsigned depthTexture() const { return depthTexture_.id(); }
   bool valid() const { return static_cast<bool>(framebuffer_); }
+  // Which of `slices` parts of the depth range this frame's depths go into, counting from the far
+  // end (see ViewMath::ShadowDepthSlice). 0 comes after every part has been used and for a new
+  // map: then the map is to be cleared first.
+  int NextSlice(int slices);
 
  private:
   GlFramebuffer framebuffer_;
   GlTexture depthTexture_;
   int size_ = 0;
+  int slicesUsed_ = 0;
 };
 
 }  // namespace engine

@@ -68,6 +68,14 @@ constexpr int kShadowTextureUnit = 1;
 // The sun's depth pass reaches this far behind the shadowed square, towards the sun, so tall
 // casters standing outside it still cast into it.
 constexpr float kShadowCasterDepth = 150.0f;
+// A software rasteriser pays for every texel of a clear: 16 MB a frame for a 2048 map, about a
+// fifth of a high-quality race frame on 2 cores. There the map is cleared once in this many
+// frames, and each frame draws its depths into a part of the depth range nearer than every part
+// before it, so whatever earlier frames left reads as farther than anything drawn now: lit, as
+// after a clear (and the depth test lets the new depths in). Each part still holds 2^19 of the
+// map's depth steps, far finer than the casters' offset. A GPU clears depth for next to nothing
+// and clears every frame.
+constexpr int kShadowSlicesInSoftware = 32;
 
 // Half the view's height at unit distance ahead of the eye.
 float HalfViewHeight(const CameraView& view) {
@@ -311,6 +319,8 @@ bool Renderer::DrawShadowMap(const RenderSettings& settings, const Environment& 
                                                          kShadowCasterDepth, shadowMap_.size());
 
   shadowDraws_.clear();
+  // Shadows fall the way the light travels, however far.
+  const glm::vec3 lightTravel = ViewMath::ToGlm(env.lightDirection);
   const MeshLibrary& library = MeshLibrary::Shared();
   for (const MeshRenderer* renderer : *meshRenderers_) {
     if (!renderer->castShadows || renderer->color.a < 1.0f) continue;
@@ -321,6 +331,8 @@ bool Renderer::DrawShadowMap(const RenderSettings& settings, const Environment& 
     const glm::mat4 model = ViewMath::ModelMatrix(renderer->transform());
     const auto [centre, radius] = BoundsInWorld(model, *gpu);
     if (!ViewMath::SphereInView(shadowViewProjection_, centre, radius)) continue;
+    // A caster whose shadow cannot fall anywhere in view is left out.
+    if (!ViewMath::SweptSphereInView(view_.viewProjection, centre, radius, lightTravel)) continue;
     // Round meshes by their size in the map: the same stand-ins as on screen.
     if (!entry->coarser.empty()) gpu = meshes_.Get(entry->ForScreenHeight(2.0f * radius / range));
     if (!gpu) continue;
@@ -333,13 +345,19 @@ bool Renderer::DrawShadowMap(const RenderSettings& settings, const Environment& 
   });
   stats_.shadowCasters = static_cast<int>(shadowDraws_.size());
 
+  const int slices = settings.softwareRenderer ? kShadowSlicesInSoftware : 1;
+  const int slice = shadowMap_.NextSlice(slices);
+  const ViewMath::DepthRange depths = ViewMath::ShadowDepthSlice(slice, slices);
+  shadowLookup_ = ViewMath::IntoDepthRange(depths) * shadowViewProjection_;
+
   shadowMap_.Bind();
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (slice == 0) glClear(GL_DEPTH_BUFFER_BIT);
+  glDepthRange(depths.nearest, depths.farthest);
   // The sides facing away from the sun go into the map: the lit faces of a caster lie well in
   // front of them, so they do not shadow themselves; the track, open below, casts nothing.
   glEnable(GL_CULL_FACE);
@@ -349,6 +367,7 @@ bool Renderer::DrawShadowMap(const RenderSettings& settings, const Environment& 
   glUseProgram(shadowProgram_.id());
   glUniformMatrix4fv(shadowViewProjectionUniform_, 1, GL_FALSE, &shadowViewProjection_[0][0]);
   DrawMeshList(shadowDraws_, shadowInstances_, false);
+  glDepthRange(0.0, 1.0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
@@ -389,7 +408,7 @@ void Renderer::DrawMeshes(const Environment& env, bool transparent, bool overHis
   const MeshUniforms& mesh = shadowsDrawn_ ? shadowedMeshUniforms_ : meshUniforms_;
   glUseProgram(shadowsDrawn_ ? shadowedMeshProgram_.id() : meshProgram_.id());
   if (shadowsDrawn_) {
-    glUniformMatrix4fv(mesh.shadowMatrix, 1, GL_FALSE, &shadowViewProjection_[0][0]);
+    glUniformMatrix4fv(mesh.shadowMatrix, 1, GL_FALSE, &shadowLookup_[0][0]);
     glUniform1f(mesh.shadowStrength, Mathf::Clamp01(env.shadowStrength));
     glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.depthTexture());

@@ -149,9 +149,11 @@ class Renderer final : public FrameSystem {
   int shadowInstances_ = -1;
   int shadowViewProjectionUniform_ = -1;
   ShadowMap shadowMap_;
-  // This frame's shadows: whether there are any, and the sun's view of them.
+  // This frame's shadows: whether there are any, the sun's view of them, and the same view
+  // with its depths in this frame's part of the map's depth range (for the lookups).
   bool shadowsDrawn_ = false;
   glm::mat4 shadowViewProjection_{1.0f};
+  glm::mat4 shadowLookup_{1.0f};
   struct SkyUniforms {
     int forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, ground = -1,
         lightDirection = -1, lightColor = -1;

@@ -87,20 +87,56 @@ glm::mat4 ShadowViewProjection(Vector3 focus, Vector3 lightDirection, float radi
   return m;
 }
 
-bool SphereInView(const glm::mat4& viewProjection, glm::vec3 centre, float radius) {
-  // Each plane of the view volume is a sum or difference of the matrix's fourth row and one of
-  // its first three (Gribb and Hartmann); glm stores columns, so row r is m[c][r].
-  const glm::mat4& m = viewProjection;
+DepthRange ShadowDepthSlice(int slice, int slices) {
+  slices = std::max(slices, 1);
+  slice = std::clamp(slice, 0, slices - 1);
+  const float part = 1.0f / static_cast<float>(slices);
+  // The nearest slice starts at 0 exactly, whatever the rounding of the parts above it.
+  const float nearest = slice == slices - 1 ? 0.0f : 1.0f - static_cast<float>(slice + 1) * part;
+  return {nearest, 1.0f - static_cast<float>(slice) * part};
+}
+
+glm::mat4 IntoDepthRange(DepthRange range) {
+  // window = nearest + (farthest - nearest) (z + 1) / 2, and window = (z' + 1) / 2.
+  glm::mat4 m(1.0f);
+  m[2][2] = range.farthest - range.nearest;
+  m[3][2] = range.farthest + range.nearest - 1.0f;
+  return m;
+}
+
+namespace {
+
+// Whether `outside(normal, offset)` holds for none of the view volume's six planes (normals
+// facing in, unit length). Each plane is a sum or difference of the matrix's fourth row and one
+// of its first three (Gribb and Hartmann); glm stores columns, so row r is m[c][r].
+template <class Outside>
+bool NoPlaneLeavesOut(const glm::mat4& m, Outside outside) {
   const glm::vec4 row3{m[0][3], m[1][3], m[2][3], m[3][3]};
   for (int axis = 0; axis < 3; ++axis) {
     const glm::vec4 row{m[0][axis], m[1][axis], m[2][axis], m[3][axis]};
     for (const glm::vec4 plane : {row3 + row, row3 - row}) {
       const float length = glm::length(glm::vec3(plane));
       if (length <= 0.0f) continue;
-      if ((glm::dot(glm::vec3(plane), centre) + plane.w) / length < -radius) return false;
+      if (outside(glm::vec3(plane) / length, plane.w / length)) return false;
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool SphereInView(const glm::mat4& viewProjection, glm::vec3 centre, float radius) {
+  return NoPlaneLeavesOut(viewProjection, [&](glm::vec3 normal, float offset) {
+    return glm::dot(normal, centre) + offset < -radius;
+  });
+}
+
+bool SweptSphereInView(const glm::mat4& viewProjection, glm::vec3 centre, float radius,
+                       glm::vec3 direction) {
+  // Wholly outside a plane and never coming back towards it.
+  return NoPlaneLeavesOut(viewProjection, [&](glm::vec3 normal, float offset) {
+    return glm::dot(normal, centre) + offset < -radius && glm::dot(normal, direction) <= 0.0f;
+  });
 }
 
 Vector2 NdcToScreen(glm::vec2 ndc, Vector2 screenSize) {

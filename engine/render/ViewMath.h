@@ -33,9 +33,26 @@ glm::mat4 ModelMatrix(const Transform& transform);
 // For normals: the inverse transpose of the model matrix's linear part.
 glm::mat3 NormalMatrix(const glm::mat4& model);
 
+// A part of the window depth range, 0..1.
+struct DepthRange {
+  float nearest = 0.0f;
+  float farthest = 1.0f;
+};
+// Part `slice` of `slices` equal parts of the depth range, counting from the far end: each part
+// lies wholly nearer than the ones before it.
+DepthRange ShadowDepthSlice(int slice, int slices);
+// Maps clip-space depth -1..1 onto `range` (as glDepthRange does for the window depth), so a
+// shadow-map lookup made with this times the map's view-projection meets the depths drawn into
+// that range.
+glm::mat4 IntoDepthRange(DepthRange range);
+
 // Whether any part of a world-space sphere can be inside the view volume of `viewProjection`
 // (a conservative test against its six planes: a sphere just outside a corner may pass).
 bool SphereInView(const glm::mat4& viewProjection, glm::vec3 centre, float radius);
+// Whether a world-space sphere moved any distance along `direction` (from where it is, onwards)
+// can come inside the view volume: the same conservative test, for a shadow's reach.
+bool SweptSphereInView(const glm::mat4& viewProjection, glm::vec3 centre, float radius,
+                       glm::vec3 direction);
 
 // The light's view of a square region for a shadow map: an orthographic projection along
 // `lightDirection` (the way the light travels) of a box `radius` on a side around `focus`, deep

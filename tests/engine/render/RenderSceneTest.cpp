@@ -298,6 +298,36 @@ TEST_F(SimpleSceneTest, ShadowsFallAwayFromTheSunAtHighQuality) {
   }
 }
 
+// On a software rasteriser the shadow map is cleared only now and then, each frame drawing its
+// depths nearer than every frame before: over many frames the shadow follows its caster and
+// leaves nothing where it was.
+TEST_F(SimpleSceneTest, AMovingShadowLeavesNothingBehind) {
+  Build({0, 1.5f, 8});
+  camera->transform().SetPosition({0, 12, 8});
+  camera->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+  MeshRenderer& floor = session->world().CreateObject("Floor").AddComponent<MeshRenderer>();
+  floor.transform().SetPosition({0, -0.5f, 8});
+  floor.transform().SetLocalScale({30, 1, 30});
+  session->renderSettings().ApplyQuality(RenderSettings::kHigh);
+  ASSERT_TRUE(session->renderSettings().softwareRenderer);
+  const Vector3 sun = session->environment().lightDirection.normalized();
+  const Vector3 spots[] = {{-2.5f, 1.5f, 7}, {2.5f, 1.5f, 9}};
+  const auto shadowOf = [&](Vector3 at) { return at + sun * (at.y / -sun.y); };
+  const Vector3 open{0, 0, 3};
+  // Long past the frames between two clears, moving every few frames.
+  for (int frame = 0; frame < 80; ++frame) {
+    const int here = (frame / 3) % 2;
+    box->transform().SetPosition(spots[here]);
+    const PixelImage picture = Frames(1);
+    const auto luma = [&](Vector3 at) {
+      const Vector2 p = ScreenOf(at);
+      return Luma(picture.At(static_cast<int>(p.x), static_cast<int>(p.y)));
+    };
+    EXPECT_LT(luma(shadowOf(spots[here])) / luma(open), 0.85f) << "frame " << frame;
+    EXPECT_NEAR(luma(shadowOf(spots[1 - here])) / luma(open), 1.0f, 0.02f) << "frame " << frame;
+  }
+}
+
 // See-through meshes blend farthest first whatever order they were made in: the near red pane
 // tints what shows through it, so red outweighs the blue pane behind it.
 TEST_F(SimpleSceneTest, SeeThroughMeshesBlendOverWhatIsBehindThem) {

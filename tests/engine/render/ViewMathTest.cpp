@@ -219,5 +219,68 @@ TEST(ViewMathTest, TheShadowViewCoversTheSquareAroundTheFocusAlongTheLight) {
   }
 }
 
+// The shadow map's depth range in parts: each part lies wholly nearer than the ones before it,
+// together they cover 0..1, and a lookup through IntoDepthRange meets the depth a point is drawn
+// with into its part (window depth = nearest + (farthest - nearest) (z + 1) / 2).
+TEST(ViewMathTest, ShadowDepthSlicesStepNearerAndLookupsLandInThem) {
+  constexpr int kSlices = 32;
+  float farthest = 1.0f;
+  for (int slice = 0; slice < kSlices; ++slice) {
+    const ViewMath::DepthRange range = ViewMath::ShadowDepthSlice(slice, kSlices);
+    EXPECT_FLOAT_EQ(range.farthest, farthest) << slice;
+    EXPECT_LT(range.nearest, range.farthest) << slice;
+    EXPECT_NEAR(range.farthest - range.nearest, 1.0f / kSlices, 1e-6f) << slice;
+    farthest = range.nearest;
+    for (const float z : {-1.0f, -0.3f, 0.0f, 0.8f, 1.0f}) {
+      const glm::vec4 looked = ViewMath::IntoDepthRange(range) * glm::vec4(0.2f, -0.4f, z, 1.0f);
+      const float window = range.nearest + (range.farthest - range.nearest) * (z + 1.0f) * 0.5f;
+      EXPECT_NEAR(looked.z * 0.5f + 0.5f, window, 1e-6f) << slice << " " << z;
+      EXPECT_FLOAT_EQ(looked.x, 0.2f);
+      EXPECT_FLOAT_EQ(looked.y, -0.4f);
+    }
+  }
+  EXPECT_EQ(farthest, 0.0f);
+  // One part is the whole range, and the lookup is the map's own.
+  const ViewMath::DepthRange whole = ViewMath::ShadowDepthSlice(0, 1);
+  EXPECT_EQ(whole.nearest, 0.0f);
+  EXPECT_EQ(whole.farthest, 1.0f);
+  EXPECT_EQ(ViewMath::IntoDepthRange(whole), glm::mat4(1.0f));
+}
+
+// A caster counts for the view when its shadow can fall into it: beside the view on the side
+// the light travels towards, or above it, its shadow still may; beside it on the far side, or
+// behind the eye with the light going backwards, it cannot.
+TEST(ViewMathTest, ASweptSphereIsInViewWhereverItsPathComesIntoTheView) {
+  const CameraView view =
+      CameraView::Make({0, 0, 0}, Quaternion::identity(), 60.0f, 0.5625f, 0.3f, 100.0f);
+  const glm::mat4& m = view.viewProjection;
+  struct Case {
+    glm::vec3 centre;
+    glm::vec3 direction;
+    bool inView;
+  };
+  const Case cases[] = {
+      {{0, 0, 20}, {0, -1, 0}, true},       // in view already
+      {{40, 0, 20}, {-1, -0.5f, 0}, true},  // off to the right, shadow falling left into view
+      {{40, 0, 20}, {1, -0.5f, 0}, false},  // off to the right, shadow falling further right
+      {{0, 40, 20}, {0, -1, 0}, true},      // high above the view, shadow falling down into it
+      {{0, -40, 20}, {0, -1, 0}, false},    // below the view, shadow falling further down
+      {{0, 0, -20}, {0, 0, -1}, false},     // behind the eye, the light going backwards
+      {{0, 0, -20}, {0, -0.2f, 1}, true},   // behind the eye, the light going forwards
+      {{0, 0, 150}, {0, -1, 0}, false},     // past the far plane, shadow falling down
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ViewMath::SweptSphereInView(m, c.centre, 1.0f, c.direction), c.inView)
+        << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+    // Where the sphere itself is in view, so is its path.
+    if (ViewMath::SphereInView(m, c.centre, 1.0f)) {
+      EXPECT_TRUE(ViewMath::SweptSphereInView(m, c.centre, 1.0f, c.direction));
+    }
+  }
+  // A sphere whose centre is outside a side plane by less than its radius reaches in.
+  EXPECT_FALSE(ViewMath::SweptSphereInView(m, {40, 0, 20}, 30.0f, {1, 0, 0}));
+  EXPECT_TRUE(ViewMath::SweptSphereInView(m, {40, 0, 20}, 34.0f, {1, 0, 0}));
+}
+
 }  // namespace
 }  // namespace engine
