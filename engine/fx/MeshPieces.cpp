@@ -83,6 +83,7 @@ void Show(GameObject& owner, const MeshData& mesh, float cellSize, const std::st
     renderer.mesh = pieceName;
     renderer.color = whole->color;
     renderer.castShadows = whole->castShadows;
+    renderer.drawOrder = whole->drawOrder;
   }
 }
 

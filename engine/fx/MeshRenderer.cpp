@@ -8,6 +8,7 @@ void MeshRenderer::Reflect(FieldVisitor& v) {
   v.Field("mesh", mesh);
   v.Field("color", color);
   v.Field("castShadows", castShadows);
+  v.Field("drawOrder", drawOrder);
 }
 
 }  // namespace engine

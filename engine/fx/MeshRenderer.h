@@ -16,6 +16,10 @@ class MeshRenderer final : public Component {
   std::string mesh = "box";
   Color color = Color::white;
   bool castShadows = true;
+  // Solid meshes of a lower order are drawn first, each order nearest first. Paint laid on
+  // another mesh goes before it, so the surface under the paint fails the depth test instead of
+  // being shaded and then painted over.
+  int drawOrder = 0;
 
   void Reflect(FieldVisitor& v) override;
 };

@@ -337,7 +337,7 @@ bool Renderer::DrawShadowMap(const RenderSettings& settings, const Environment& 
     if (!entry->coarser.empty()) gpu = meshes_.Get(entry->ForScreenHeight(2.0f * radius / range));
     if (!gpu) continue;
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    shadowDraws_.push_back({gpu, model, renderer->color, 0.0f, mirrored, 0.0f});
+    shadowDraws_.push_back({gpu, model, renderer->color, 0.0f, mirrored, 0.0f, 0});
   }
   std::sort(shadowDraws_.begin(), shadowDraws_.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.gpu != b.gpu) return std::less<>{}(a.gpu, b.gpu);
@@ -476,7 +476,8 @@ void Renderer::CollectMeshes(bool transparent) {
       gpu = meshes_.Get(entry->ForScreenHeight(radius * heightPerRadius / depth));
     if (!gpu) continue;
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    meshDraws_.push_back({gpu, model, renderer->color, depth, mirrored, depth});
+    meshDraws_.push_back(
+        {gpu, model, renderer->color, depth, mirrored, depth, renderer->drawOrder});
   }
   if (transparent) {
     // Farthest first, so each blends over what is behind it.
@@ -488,22 +489,25 @@ void Renderer::CollectMeshes(bool transparent) {
 }
 
 void Renderer::GroupSolidMeshes() {
-  // Copies of one mesh side by side, so that one instanced call draws them, nearest first within
-  // a group; then the groups by their nearest copy, so the depth test turns away much of what
-  // the near ones hide before it is shaded.
+  // Copies of one mesh in one draw order side by side, so that one instanced call draws them,
+  // nearest first within a group; then, order by order, the groups by their nearest copy, so the
+  // depth test turns away much of what the near ones hide before it is shaded.
   const auto byMeshThenDepth = [](const MeshDraw& a, const MeshDraw& b) {
     if (a.gpu != b.gpu) return std::less<>{}(a.gpu, b.gpu);
     if (a.mirrored != b.mirrored) return b.mirrored;
+    if (a.order != b.order) return a.order < b.order;
     return a.depth < b.depth;
   };
   std::sort(meshDraws_.begin(), meshDraws_.end(), byMeshThenDepth);
   for (std::size_t i = 1; i < meshDraws_.size(); ++i) {
-    if (meshDraws_[i].SameMeshAs(meshDraws_[i - 1]))
+    if (meshDraws_[i].SameMeshAs(meshDraws_[i - 1]) &&
+        meshDraws_[i].order == meshDraws_[i - 1].order)
       meshDraws_[i].groupDepth = meshDraws_[i - 1].groupDepth;
   }
   // (std::sort with the full order rather than a stable sort, which takes a buffer each time.)
   std::sort(meshDraws_.begin(), meshDraws_.end(),
             [&byMeshThenDepth](const MeshDraw& a, const MeshDraw& b) {
+              if (a.order != b.order) return a.order < b.order;
               if (a.groupDepth != b.groupDepth) return a.groupDepth < b.groupDepth;
               return byMeshThenDepth(a, b);
             });

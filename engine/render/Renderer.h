@@ -188,6 +188,7 @@ class Renderer final : public FrameSystem {
     float depth;
     bool mirrored;
     float groupDepth;
+    int order;  // MeshRenderer::drawOrder
     // Whether one instanced call can draw both: the same mesh, wound the same way round.
     bool SameMeshAs(const MeshDraw& other) const {
       return gpu == other.gpu && mirrored == other.mirrored;

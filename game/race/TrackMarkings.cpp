@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/fx/MeshPieces.h"
+#include "engine/fx/MeshRenderer.h"
 #include "engine/path/VertexPath.h"
 #include "engine/scene/GameObject.h"
 #include "game/race/TrackSurface.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr float kRowSpacing = 2.5f;
 // The side of the ground cells the paint is cut into for drawing, world units.
 constexpr float kPieceSize = 80.0f;
+// Paint is drawn before the other solid meshes (MeshRenderer::drawOrder).
+constexpr int kPaintDrawOrder = -1;
 
 }  // namespace
 
@@ -73,6 +76,10 @@ void TrackMarkings::Start() {
     return;
   }
   const std::shared_ptr<engine::MeshData> mesh = BuildMesh(*holder->path(), *this);
+  // The paint floats just above the slide: drawn before it, it hides the surface underneath
+  // from the depth test rather than being drawn over it.
+  if (auto* renderer = gameObject().GetComponent<engine::MeshRenderer>())
+    renderer->drawOrder = kPaintDrawOrder;
   // Drawn in pieces, so the renderer leaves out the paint that is out of view.
   engine::MeshPieces::ShowInWorldSpace(gameObject(), *mesh, kPieceSize, meshName);
 }

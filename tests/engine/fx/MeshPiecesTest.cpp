@@ -78,6 +78,8 @@ TEST(MeshPiecesTest, ShowDrawsThePiecesInsteadOfTheWholeMesh) {
   GameObject& owner = world.CreateObject("Track");
   auto& whole = owner.AddComponent<MeshRenderer>();
   whole.color = Color{0.2f, 0.4f, 0.6f, 1.0f};
+  whole.castShadows = false;
+  whole.drawOrder = -1;
   MeshPieces::Show(owner, Strip(), 10.0f, "strip");
   EXPECT_FALSE(whole.enabled());
   ASSERT_EQ(owner.transform().childCount(), 6);
@@ -86,6 +88,8 @@ TEST(MeshPiecesTest, ShowDrawsThePiecesInsteadOfTheWholeMesh) {
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->mesh, "strip#" + std::to_string(k));
     EXPECT_EQ(renderer->color, whole.color);
+    EXPECT_FALSE(renderer->castShadows);
+    EXPECT_EQ(renderer->drawOrder, -1);
     EXPECT_TRUE(MeshLibrary::Shared().Has(renderer->mesh));
   }
 

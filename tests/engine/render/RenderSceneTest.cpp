@@ -328,6 +328,26 @@ TEST_F(SimpleSceneTest, AMovingShadowLeavesNothingBehind) {
   }
 }
 
+// Of two solid meshes that meet the same pixels at the same depth, the one drawn first shows
+// (the depth test lets only nearer ones through): a lower draw order goes first, whichever was
+// made first, and copies of one mesh in different orders are not drawn as one.
+TEST_F(SimpleSceneTest, ALowerDrawOrderIsDrawnFirst) {
+  Build({0, 0, 4});
+  box->color = {0.9f, 0.1f, 0.1f, 1.0f};
+  MeshRenderer& twin = session->world().CreateObject("Twin").AddComponent<MeshRenderer>();
+  twin.transform().SetPosition({0, 0, 4});
+  twin.color = {0.1f, 0.9f, 0.1f, 1.0f};
+  const auto reddish = [](Color c) { return c.r > 2.0f * c.g; };
+  const auto greenish = [](Color c) { return c.g > 2.0f * c.r; };
+  for (const bool twinFirst : {true, false}) {
+    twin.drawOrder = twinFirst ? -1 : 0;
+    box->drawOrder = twinFirst ? 0 : -1;
+    const Color seen = Frames(1).At(135, 240);
+    EXPECT_TRUE(twinFirst ? greenish(seen) : reddish(seen))
+        << seen.r << " " << seen.g << " " << seen.b;
+  }
+}
+
 // See-through meshes blend farthest first whatever order they were made in: the near red pane
 // tints what shows through it, so red outweighs the blue pane behind it.
 TEST_F(SimpleSceneTest, SeeThroughMeshesBlendOverWhatIsBehindThem) {
