@@ -129,6 +129,15 @@ class SimpleSceneTest : public RenderTest {
     box->transform().SetPosition(boxAt);
     box->color = {0.1f, 0.2f, 0.9f, 1.0f};
   }
+  // The box over a white floor 30 units on a side, its top at y 0, seen from straight above.
+  void BuildOverFloor(Vector3 boxAt) {
+    Build(boxAt);
+    camera->transform().SetPosition({0, 12, 8});
+    camera->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+    MeshRenderer& floor = session->world().CreateObject("Floor").AddComponent<MeshRenderer>();
+    floor.transform().SetPosition({0, -0.5f, 8});
+    floor.transform().SetLocalScale({30, 1, 30});
+  }
   void ExpectGhostWhereTheBoxWas();
   Camera* camera = nullptr;
   MeshRenderer* box = nullptr;
@@ -269,12 +278,7 @@ TEST_F(SimpleSceneTest, SmallRoundMeshesAreDrawnWithFewerTriangles) {
 // Seen from above, a box over a white floor casts its shadow away from the sun at high quality;
 // below high there are no shadows. The shadow leaves the shaded colour, not black.
 TEST_F(SimpleSceneTest, ShadowsFallAwayFromTheSunAtHighQuality) {
-  Build({0, 1.5f, 8});
-  camera->transform().SetPosition({0, 12, 8});
-  camera->transform().SetRotation(Quaternion::Euler(90, 0, 0));
-  MeshRenderer& floor = session->world().CreateObject("Floor").AddComponent<MeshRenderer>();
-  floor.transform().SetPosition({0, -0.5f, 8});
-  floor.transform().SetLocalScale({30, 1, 30});
+  BuildOverFloor({0, 1.5f, 8});
   // Where the sun's ray through the box's middle meets the floor, beside the box itself.
   const Vector3 sun = session->environment().lightDirection.normalized();
   const Vector3 shadowed = Vector3{0, 1.5f, 8} + sun * (1.5f / -sun.y);
@@ -302,12 +306,7 @@ TEST_F(SimpleSceneTest, ShadowsFallAwayFromTheSunAtHighQuality) {
 // depths nearer than every frame before: over many frames the shadow follows its caster and
 // leaves nothing where it was.
 TEST_F(SimpleSceneTest, AMovingShadowLeavesNothingBehind) {
-  Build({0, 1.5f, 8});
-  camera->transform().SetPosition({0, 12, 8});
-  camera->transform().SetRotation(Quaternion::Euler(90, 0, 0));
-  MeshRenderer& floor = session->world().CreateObject("Floor").AddComponent<MeshRenderer>();
-  floor.transform().SetPosition({0, -0.5f, 8});
-  floor.transform().SetLocalScale({30, 1, 30});
+  BuildOverFloor({0, 1.5f, 8});
   session->renderSettings().ApplyQuality(RenderSettings::kHigh);
   ASSERT_TRUE(session->renderSettings().softwareRenderer);
   const Vector3 sun = session->environment().lightDirection.normalized();
